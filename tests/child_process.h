@@ -1,0 +1,30 @@
+// Runs the built revlist the way a user's shell would, with the standard
+// streams connected as a test asks.
+#ifndef REVLIST_TESTS_CHILD_PROCESS_H_
+#define REVLIST_TESTS_CHILD_PROCESS_H_
+
+#include <string>
+#include <vector>
+
+enum class Input { kNull, kClosed, kFile };
+enum class Output { kPipe, kClosed, kFull, kNoReader };
+
+struct Outcome {
+  std::string out;  // standard output, where it was a pipe
+  std::string err;  // standard error, always a pipe
+  int status = -1;  // as waitpid reports it
+};
+
+/// Runs revlist with exactly `env` as its environment. Where REVLIST_VALGRIND
+/// names valgrind, the run goes under memcheck, and a memcheck error shows up
+/// on standard error with exit status 99.
+Outcome run_revlist(const std::vector<std::string>& env, const std::vector<std::string>& args = {},
+                    Input in = Input::kNull, Output out = Output::kPipe);
+
+/// The expected UTF-8 transcript.
+std::string utf8_transcript();
+
+/// Whether this machine has `locale` installed.
+bool has_locale(const char* locale);
+
+#endif  // REVLIST_TESTS_CHILD_PROCESS_H_

@@ -1,0 +1,67 @@
+// Conversion of Windows-1251 text into named encodings, whatever this
+// machine's locale is.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console.h"
+#include "iconv_text.h"
+
+namespace {
+
+struct Case {
+  const char* name;
+  std::string input;  // Windows-1251
+  const char* codeset;
+  std::string expected;
+};
+
+// "Размер списка lst = " in Windows-1251, and as a Russian console shows it.
+const std::string lst_size_label =
+    "\xD0\xE0\xE7\xEC\xE5\xF0\x20\xF1\xEF\xE8\xF1\xEA\xE0\x20\x6C\x73\x74\x20\x3D\x20";
+const std::string lst_size_label_cp866 =
+    "\x90\xA0\xA7\xAC\xA5\xE0\x20\xE1\xAF\xA8\xE1\xAA\xA0\x20\x6C\x73\x74\x20\x3D\x20";
+
+const Case cases[] = {
+    {"WorkedExampleIntoIbm866", lst_size_label, "IBM866", lst_size_label_cp866},
+    {"LabelIntoUtf8", lst_size_label, "UTF-8", u8"Размер списка lst = "},
+    {"LabelIntoKoi8r", "\xD0\xE0\xE7\xEC\xE5\xF0", "KOI8-R", "\xF2\xC1\xDA\xCD\xC5\xD2"},
+    {"AsciiUnchanged", "revlst = 10", "IBM866", "revlst = 10"},
+    {"EmptyStaysEmpty", "", "UTF-8", ""},
+    {"EndsAtFirstNul", std::string("\xD0\0\xE0", 3), "UTF-8", u8"Р"},
+    {"UndefinedByteBecomesQuestionMark",
+     "A\x98"
+     "B",
+     "UTF-8", "A?B"},
+    {"UnshowableCharacterBecomesQuestionMark", "\xB9 1", "KOI8-R", "? 1"},
+    {"EveryUnshowableCharacterIsOneQuestionMark", "\xC6\xC6 lst", "ISO-8859-1", "?? lst"},
+    {"CyrillicIntoAsciiKeepsTheAsciiPart", "\xF1\xEF lst", "ANSI_X3.4-1968", "?? lst"},
+    {"UnknownCodesetKeepsTheAsciiPart", "\xD0 lst", "NO-SUCH-CODESET", "? lst"},
+    {"StatefulTargetEndsInInitialState", "\xD0", "UTF-7", "+BCA-"},
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class ToCodeset : public testing::TestWithParam<Case> {};
+
+TEST_P(ToCodeset, Converts) {
+  const Case& c = GetParam();
+  EXPECT_EQ(to_codeset(c.input, c.codeset), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ToCodeset, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+TEST(ToCodesetUtf8, EveryByteComesBackAsItsCharacter) {
+  std::string all;
+  for (int byte = 1; byte <= 0xFF; ++byte) all += static_cast<char>(byte);
+  const std::string utf8 = to_codeset(all, "UTF-8");
+
+  std::string expected = all;
+  expected[0x98 - 1] = '?';  // the one byte Windows-1251 leaves undefined
+  EXPECT_EQ(iconv_text(utf8, "UTF-8", "CP1251"), expected);
+  EXPECT_LE(utf8.size(), 3 * all.size());
+}
+
+}  // namespace

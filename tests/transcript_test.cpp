@@ -1,0 +1,121 @@
+// The built program, run as from a shell with redirections: all of what it
+// writes, byte for byte, and how it ends.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "iconv_text.h"
+
+namespace {
+
+void expect_success(const Outcome& run, const std::string& expected_out) {
+  EXPECT_EQ(run.out, expected_out);
+  EXPECT_EQ(run.err, "");
+  ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status;
+  EXPECT_EQ(WEXITSTATUS(run.status), 0);
+}
+
+struct LocaleCase {
+  const char* name;
+  std::vector<std::string> env;
+  const char* needs_locale;  // or nullptr
+  const char* codeset;       // the transcript's encoding
+  std::size_t size;
+};
+
+const LocaleCase locale_cases[] = {
+    {"CUtf8", {"LC_ALL=C.UTF-8"}, nullptr, "UTF-8", 187},
+    {"CLocaleMeansUtf8", {"LC_ALL=C"}, nullptr, "UTF-8", 187},
+    {"PosixLocaleMeansUtf8", {"LANG=POSIX"}, nullptr, "UTF-8", 187},
+    {"NoLocaleVariablesMeansUtf8", {}, nullptr, "UTF-8", 187},
+    {"UninstalledLocaleMeansUtf8", {"LC_ALL=xx_XX.NO-SUCH"}, nullptr, "UTF-8", 187},
+    {"RussianUtf8", {"LANG=ru_RU.UTF-8"}, "ru_RU.UTF-8", "UTF-8", 187},
+    {"Koi8rByLang", {"LANG=ru_RU.KOI8-R"}, "ru_RU.KOI8-R", "KOI8-R", 122},
+    {"Koi8rByLcCtype", {"LANG=C.UTF-8", "LC_CTYPE=ru_RU.KOI8-R"}, "ru_RU.KOI8-R", "KOI8-R", 122},
+    {"LcAllOverridesLcCtype", {"LC_CTYPE=ru_RU.KOI8-R", "LC_ALL=C.UTF-8"}, nullptr, "UTF-8", 187},
+};
+
+void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.name; }
+
+class TranscriptInLocale : public testing::TestWithParam<LocaleCase> {};
+
+TEST_P(TranscriptInLocale, IsTheWholeTranscriptInTheLocalesEncoding) {
+  const LocaleCase& c = GetParam();
+  if (c.needs_locale && !has_locale(c.needs_locale)) {
+    GTEST_SKIP() << c.needs_locale << " is not installed (localedef can make it)";
+  }
+  const std::string expected = iconv_text(utf8_transcript(), "UTF-8", c.codeset);
+  ASSERT_EQ(expected.size(), c.size);
+  expect_success(run_revlist(c.env), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, TranscriptInLocale, testing::ValuesIn(locale_cases),
+                         [](const testing::TestParamInfo<LocaleCase>& info) {
+                           return info.param.name;
+                         });
+
+TEST(Transcript, ListsAndLinesAreInOrder) {
+  // The same transcript, read line by line, so that a failure says which
+  // step went wrong.
+  const Outcome run = run_revlist({"LC_ALL=C.UTF-8"});
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(run.out.substr(start, end - start));
+  }
+  lines.push_back(run.out.substr(start));  // the last line has no line end
+  ASSERT_EQ(lines.size(), 5u) << run.out;
+  EXPECT_EQ(lines[0], u8"Размер списка lst = 10");
+  EXPECT_EQ(lines[1], u8"Содержимое lst: ABCDEFGHIJ");
+  EXPECT_EQ(lines[2], "");
+  EXPECT_EQ(lines[3], u8"Размер списка revlst = 10");
+  EXPECT_EQ(lines[4], u8"Реверсированное содержимое списка: JIHGFEDCBA");
+}
+
+TEST(Transcript, ArgumentsChangeNothing) {
+  const std::vector<std::string> argument_sets[] = {
+      {"--help"}, {"-x", "extra", ""}, {std::string(10000, 'a')}};
+  for (const auto& args : argument_sets) {
+    SCOPED_TRACE(args.front());
+    expect_success(run_revlist({"LC_ALL=C.UTF-8"}, args), utf8_transcript());
+  }
+}
+
+TEST(Transcript, AnyStandardInputEndsTheWait) {
+  const std::pair<const char*, Input> inputs[] = {
+      {"/dev/null", Input::kNull}, {"closed", Input::kClosed}, {"a file", Input::kFile}};
+  for (const auto& [name, input] : inputs) {
+    SCOPED_TRACE(name);
+    expect_success(run_revlist({"LC_ALL=C.UTF-8"}, {}, input), utf8_transcript());
+  }
+}
+
+void expect_failure_reported(Output output, int error) {
+  const Outcome run = run_revlist({"LC_ALL=C.UTF-8"}, {}, Input::kNull, output);
+  EXPECT_EQ(run.err, "revlist: cannot write to standard output: " +
+                         std::string(std::strerror(error)) + "\n");
+  ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status;
+  EXPECT_EQ(WEXITSTATUS(run.status), 1);
+}
+
+TEST(Transcript, FailedOutputIsReportedAfterTheWait) {
+  const std::pair<Output, int> outputs[] = {{Output::kFull, ENOSPC}, {Output::kNoReader, EPIPE}};
+  for (const auto& [output, error] : outputs) {
+    SCOPED_TRACE(std::strerror(error));
+    expect_failure_reported(output, error);
+  }
+}
+
+// Apart from the others, because valgrind puts a descriptor of its own where
+// standard output is missing.
+TEST(Transcript, ClosedOutputIsReportedAfterTheWait) {
+  expect_failure_reported(Output::kClosed, EBADF);
+}
+
+}  // namespace
