@@ -4,8 +4,6 @@
 
 #include <iconv.h>
 #include <langinfo.h>
-#include <locale.h>
-#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 #if __has_include(<xlocale.h>)
@@ -13,7 +11,8 @@
 #endif
 
 #include <cerrno>
-#include <cstring>
+#include <clocale>
+#include <csignal>
 #include <iterator>
 #include <string>
 
@@ -32,7 +31,7 @@ class Converter {
   Converter& operator=(const Converter&) = delete;
 
   std::string convert(const std::string& text) {
-    std::string input = text.c_str();  // the text ends at its first NUL
+    std::string input = text.substr(0, text.find('\0'));  // up to its first NUL
     if (!is_open()) return ascii_only(input);
 
     std::string result;
@@ -63,7 +62,10 @@ class Converter {
   }
 
  private:
-  bool is_open() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  [[nodiscard]] bool is_open() const {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open's failure value
+    return cd_ != reinterpret_cast<iconv_t>(-1);
+  }
 
   // Without a converter, the most that can be shown is the ASCII part.
   static std::string ascii_only(std::string text) {
@@ -80,7 +82,7 @@ class Converter {
 // touching the process's own locale, which keeps the numbers as they are.
 std::string console_codeset() {
   std::string codeset;
-  if (locale_t named = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0))) {
+  if (locale_t named = newlocale(LC_CTYPE_MASK, "", nullptr)) {
     codeset = nl_langinfo_l(CODESET, named);
     freelocale(named);
   }

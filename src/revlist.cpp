@@ -61,7 +61,7 @@ int main(int /*argc*/, char** /*argv*/) {
   end_line();
 
   std::cout << to_oem(revlst_contents_label);
-  for (auto it = revlst.begin(); it != revlst.end(); ++it) std::cout << *it;
+  for (const char letter : revlst) std::cout << letter;
   flush();  // so that the last line is on the screen during the wait
 
   wait_for_key();
