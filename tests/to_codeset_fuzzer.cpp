@@ -1,0 +1,41 @@
+// libFuzzer target for the text conversion: any bytes at all, into the
+// console's encoding (UTF-8 under LC_ALL=C.UTF-8) and into named ones.
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "console.h"
+
+namespace {
+
+void require(bool condition) {
+  if (!condition) std::abort();
+}
+
+bool is_ascii(const std::string& text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const std::string up_to_nul = text.substr(0, text.find('\0'));
+
+  const std::string console = to_oem(text);
+  require(console.size() <= 3 * up_to_nul.size());
+  if (is_ascii(up_to_nul)) require(console == up_to_nul);
+
+  // Single-byte targets give one byte, the character or '?', for each byte.
+  for (const char* codeset : {"KOI8-R", "IBM866"}) {
+    const std::string converted = to_codeset(text, codeset);
+    require(converted.size() == up_to_nul.size());
+    if (is_ascii(up_to_nul)) require(converted == up_to_nul);
+  }
+  to_codeset(text, "UTF-7");  // stateful: it must end, whatever the input
+  return 0;
+}
