@@ -10,22 +10,25 @@
 
 namespace {
 
-void require_russian_code_pages() {
-  if (GetACP() != 1251 || GetOEMCP() != 866) {
-    GTEST_SKIP() << "the code pages are " << GetACP() << " and " << GetOEMCP()
-                 << ", not 1251 and 866";
+// Skips each test where the system's code pages are others; a skip in
+// SetUp, unlike one in a helper, keeps the test body from running.
+class ToOemRussian : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (GetACP() != 1251 || GetOEMCP() != 866) {
+      GTEST_SKIP() << "the code pages are " << GetACP() << " and " << GetOEMCP()
+                   << ", not 1251 and 866";
+    }
   }
-}
+};
 
-TEST(ToOemRussian, WorkedExample) {
-  require_russian_code_pages();
+TEST_F(ToOemRussian, WorkedExample) {
   EXPECT_EQ(
       to_oem("\xD0\xE0\xE7\xEC\xE5\xF0\x20\xF1\xEF\xE8\xF1\xEA\xE0\x20\x6C\x73\x74\x20\x3D\x20"),
       "\x90\xA0\xA7\xAC\xA5\xE0\x20\xE1\xAF\xA8\xE1\xAA\xA0\x20\x6C\x73\x74\x20\x3D\x20");
 }
 
-TEST(ToOemRussian, EveryByteGivesOneByte) {
-  require_russian_code_pages();
+TEST_F(ToOemRussian, EveryByteGivesOneByte) {
   std::string all;
   for (int byte = 1; byte <= 0xFF; ++byte) all += static_cast<char>(byte);
   const std::string oem = to_oem(all);

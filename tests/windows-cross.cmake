@@ -1,9 +1,9 @@
 # On a POSIX host: cross-build revlist.exe with MinGW-w64 in a tree of its own
 # and run its tests there, under Wine.
-find_program(MINGW_CXX x86_64-w64-mingw32-g++)
+find_program(MINGW_CXX x86_64-w64-mingw32-g++-posix)  # the toolchain file's compiler
 find_program(WINE_EXECUTABLE wine)
 if(NOT MINGW_CXX)
-  revlist_skip_test(windows "the MinGW-w64 cross compiler x86_64-w64-mingw32-g++ is not installed")
+  revlist_skip_test(windows "the MinGW-w64 cross compiler x86_64-w64-mingw32-g++-posix is not installed")
 elseif(NOT WINE_EXECUTABLE)
   revlist_skip_test(windows "Wine is not installed")
 else()
