@@ -1,98 +1,79 @@
 // The console on POSIX systems: labels are converted with iconv into the
-// codeset of the user's locale, and the key is read from a terminal put into
-// raw mode for as long as the wait lasts.
+// codeset of the user's locale, standard output is written with write(2),
+// and the key is read from a terminal put into raw mode for as long as the
+// wait lasts.
 
-#include <iconv.h>
-#include <langinfo.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
-#if __has_include(<xlocale.h>)
-#include <xlocale.h>  // nl_langinfo_l on macOS
-#endif
 
 #include <cerrno>
-#include <clocale>
 #include <csignal>
+#include <cstring>
+#include <iostream>
 #include <iterator>
+#include <streambuf>
 #include <string>
 
+#include "codeset.h"
 #include "console.h"
 
 namespace {
 
-// An iconv converter from Windows-1251, open for as long as the object lives.
-class Converter {
+// std::cout's buffer: it keeps what is written until a flush, then writes
+// all of it to standard output. A descriptor that is non-blocking and
+// momentarily full is waited on; the first failure is remembered, and what
+// was kept is dropped.
+class OutputBuffer : public std::streambuf {
  public:
-  explicit Converter(const char* codeset) : cd_(iconv_open(codeset, "CP1251")) {}
-  ~Converter() {
-    if (is_open()) iconv_close(cd_);
+  [[nodiscard]] int error() const { return error_; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) pending_ += traits_type::to_char_type(c);
+    return traits_type::not_eof(c);
   }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
 
-  std::string convert(const std::string& text) {
-    std::string input = text.substr(0, text.find('\0'));  // up to its first NUL
-    if (!is_open()) return ascii_only(input);
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    pending_.append(s, static_cast<std::size_t>(n));
+    return n;
+  }
 
-    std::string result;
-    char* in = input.data();
-    std::size_t in_left = input.size();
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
-    for (;;) {
-      char chunk[64];
-      char* out = chunk;
-      std::size_t out_left = sizeof chunk;
-      const bool at_end = in_left == 0;
-      // At the end, a call without input writes whatever a stateful target
-      // still owes to return to its initial shift state.
-      const std::size_t converted = at_end ? iconv(cd_, nullptr, nullptr, &out, &out_left)
-                                           : iconv(cd_, &in, &in_left, &out, &out_left);
-      result.append(chunk, static_cast<std::size_t>(out - chunk));
-      if (converted != static_cast<std::size_t>(-1)) {
-        if (at_end) return result;
-      } else if (errno != E2BIG) {
-        if (at_end) return result;
-        // A byte that Windows-1251 leaves undefined, or a character the
-        // target cannot show: one '?' stands for it, and the rest goes on.
-        result += '?';
-        ++in;
-        --in_left;
-      }
-    }
+  int sync() override {
+    const bool written = write_all();
+    pending_.clear();
+    return written ? 0 : -1;
   }
 
  private:
-  [[nodiscard]] bool is_open() const {
-    // NOLINTNEXTLINE(performance-no-int-to-ptr): iconv_open's failure value
-    return cd_ != reinterpret_cast<iconv_t>(-1);
-  }
-
-  // Without a converter, the most that can be shown is the ASCII part.
-  static std::string ascii_only(std::string text) {
-    for (char& c : text) {
-      if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+  bool write_all() {
+    const char* next = pending_.data();
+    std::size_t left = pending_.size();
+    while (left > 0) {
+      const ssize_t n = write(STDOUT_FILENO, next, left);
+      if (n >= 0) {
+        next += n;
+        left -= static_cast<std::size_t>(n);
+      } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        pollfd out = {STDOUT_FILENO, POLLOUT, 0};
+        poll(&out, 1, -1);
+      } else if (errno != EINTR) {
+        if (error_ == 0) error_ = errno;
+        return false;
+      }
     }
-    return text;
+    return true;
   }
 
-  iconv_t cd_;
+  std::string pending_;
+  int error_ = 0;
 };
 
-// The codeset of the locale that LC_ALL, LC_CTYPE or LANG names, found without
-// touching the process's own locale, which keeps the numbers as they are.
-std::string console_codeset() {
-  std::string codeset;
-  if (locale_t named = newlocale(LC_CTYPE_MASK, "", nullptr)) {
-    codeset = nl_langinfo_l(CODESET, named);
-    freelocale(named);
-  }
-  // The C locale, or one that is not installed, says nothing about the
-  // terminal; the terminals of today expect UTF-8.
-  if (codeset.empty() || codeset == "ANSI_X3.4-1968" || codeset == "ASCII" ||
-      codeset == "US-ASCII") {
-    codeset = "UTF-8";
-  }
-  return codeset;
+// Made once and never destroyed: std::cout is flushed at exit, after the
+// program's own static objects are gone.
+OutputBuffer& output_buffer() {
+  static auto* buffer = new OutputBuffer;
+  return *buffer;
 }
 
 // What the terminal was like before the wait, for the signal handler to put
@@ -138,15 +119,22 @@ void read_rest_of_key(unsigned char first) {
 
 }  // namespace
 
-void init_console() { signal(SIGPIPE, SIG_IGN); }
+void init_console() {
+  // A pipe without a reader, or a file at the size limit, makes the write
+  // fail rather than end the process.
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+  std::cout.rdbuf(&output_buffer());
+}
 
 std::string to_oem(const std::string& text) {
-  static Converter console(console_codeset().c_str());  // once per run
+  static Converter console(locale_codeset().c_str());  // once per run
   return console.convert(text);
 }
 
-std::string to_codeset(const std::string& text, const char* codeset) {
-  return Converter(codeset).convert(text);
+std::string output_failure() {
+  const int error = output_buffer().error();
+  return error == 0 ? std::string() : std::strerror(error);
 }
 
 void wait_for_key() {

@@ -5,6 +5,8 @@
 #include <conio.h>
 #include <windows.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "console.h"
@@ -22,5 +24,7 @@ std::string to_oem(const std::string& text) {
   delete[] buffer;
   return result;
 }
+
+std::string output_failure() { return std::strerror(errno); }
 
 void wait_for_key() { _getch(); }

@@ -5,22 +5,22 @@
 
 #include <string>
 
-/// Prepares the process for writing to the console. Afterwards a write to a
-/// pipe whose reader has gone fails like any other write instead of ending
-/// the process.
+/// Sets standard output up for the console. From here on std::cout writes
+/// through the platform's own buffer, which sends its bytes on each flush,
+/// and a write that fails (a full disk, a pipe whose reader has gone) fails
+/// the stream instead of ending the process.
 void init_console();
 
 /// Returns `text`, a Windows-1251 text read up to its first NUL, in the
-/// encoding the console shows. ASCII bytes come back unchanged.
+/// encoding that standard output shows. ASCII bytes come back unchanged.
 std::string to_oem(const std::string& text);
+
+/// Why standard output first failed, in the system's words; empty while
+/// every write has succeeded.
+std::string output_failure();
 
 /// Waits for one key press on the console, without echoing it. Returns at
 /// once when there is no keyboard to read.
 void wait_for_key();
-
-/// POSIX builds only: returns Windows-1251 `text`, read up to its first NUL,
-/// in the iconv encoding `codeset`. Whatever the target cannot show becomes
-/// one '?' a character.
-std::string to_codeset(const std::string& text, const char* codeset);
 
 #endif  // REVLIST_CONSOLE_H_

@@ -1,28 +1,11 @@
 // revlist: fills a list with the letters A to J, moves them one by one to the
 // front of a second list, and shows each step under Russian labels.
 
-#include <cerrno>
-#include <cstring>
 #include <iostream>
 #include <list>
 
 #include "console.h"
-
-namespace {
-
-// The labels are Windows-1251 bytes, written as escapes so that no source or
-// execution character set can change them; to_oem makes them readable.
-const char lst_size_label[] =  // "Размер списка lst = "
-    "\xD0\xE0\xE7\xEC\xE5\xF0 \xF1\xEF\xE8\xF1\xEA\xE0 lst = ";
-const char lst_contents_label[] =  // "Содержимое lst: "
-    "\xD1\xEE\xE4\xE5\xF0\xE6\xE8\xEC\xEE\xE5 lst: ";
-const char revlst_size_label[] =  // "Размер списка revlst = "
-    "\xD0\xE0\xE7\xEC\xE5\xF0 \xF1\xEF\xE8\xF1\xEA\xE0 revlst = ";
-const char revlst_contents_label[] =  // "Реверсированное содержимое списка: "
-    "\xD0\xE5\xE2\xE5\xF0\xF1\xE8\xF0\xEE\xE2\xE0\xED\xED\xEE\xE5 "
-    "\xF1\xEE\xE4\xE5\xF0\xE6\xE8\xEC\xEE\xE5 \xF1\xEF\xE8\xF1\xEA\xE0: ";
-
-}  // namespace
+#include "labels.h"
 
 int main(int /*argc*/, char** /*argv*/) {
   init_console();
@@ -30,17 +13,10 @@ int main(int /*argc*/, char** /*argv*/) {
   std::list<char> lst;
   std::list<char> revlst;
 
-  // The run goes on to the wait whatever happens to standard output, but it
-  // remembers why the first write failed so that it can say so at the end.
-  int write_error = 0;
-  const auto flush = [&write_error] {
-    std::cout.flush();
-    if (!std::cout && write_error == 0) write_error = errno;
-  };
-  const auto end_line = [&flush] {
-    std::cout << '\n';
-    flush();
-  };
+  // A line end is followed by a flush, so that each line is on the screen as
+  // soon as it is complete. A failed write leaves std::cout failed; the run
+  // goes on to the wait all the same and says so at the end.
+  const auto end_line = [] { std::cout << '\n' << std::flush; };
 
   for (int i = 0; i <= 9; ++i) lst.push_back(static_cast<char>('A' + i));
 
@@ -62,12 +38,12 @@ int main(int /*argc*/, char** /*argv*/) {
 
   std::cout << to_oem(revlst_contents_label);
   for (const char letter : revlst) std::cout << letter;
-  flush();  // so that the last line is on the screen during the wait
+  std::cout << std::flush;  // so that the last line is on the screen during the wait
 
   wait_for_key();
 
   if (!std::cout) {
-    std::cerr << "revlist: cannot write to standard output: " << std::strerror(write_error) << '\n';
+    std::cerr << "revlist: cannot write to standard output: " << output_failure() << '\n';
     return 1;
   }
   return 0;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "codeset.h"
 #include "console.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "console.h"
+#include "codeset.h"
 #include "iconv_text.h"
 
 namespace {
