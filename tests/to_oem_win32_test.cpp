@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cwchar>
 #include <string>
 
@@ -44,18 +45,22 @@ std::string ascii_or_question_marks(const std::wstring& text) {
   return result;
 }
 
-// Skips each test where the system's code pages are not its own; a skip in
-// SetUp, unlike one in a helper, keeps the test body from running. Wine
-// takes them from the locale it runs in, and falls back to 1252 and 437
-// where that locale is not installed.
+// Skips each test where the system's code pages are not its own, or fails
+// it in CI; a skip in SetUp, unlike one in a helper, keeps the test body
+// from running. Wine takes the code pages from the locale it runs in, and
+// falls back to 1252 and 437 where that locale is not installed.
 template <unsigned Ansi, unsigned Oem>
 class OnSystem : public testing::Test {
  protected:
   void SetUp() override {
-    if (GetACP() != Ansi || GetOEMCP() != Oem) {
-      GTEST_SKIP() << "the code pages are " << GetACP() << " and " << GetOEMCP() << ", not " << Ansi
-                   << " and " << Oem << " (is the locale installed?)";
-    }
+    if (GetACP() == Ansi && GetOEMCP() == Oem) return;
+    const std::string reason = "the code pages are " + std::to_string(GetACP()) + " and " +
+                               std::to_string(GetOEMCP()) + ", not " + std::to_string(Ansi) +
+                               " and " + std::to_string(Oem) + " (is the locale installed?)";
+    // In CI, where everything must run, a test that cannot run fails.
+    const char* const ci = std::getenv("CI");
+    if (ci != nullptr && std::string(ci) == "true") FAIL() << reason << "; CI must run this test";
+    GTEST_SKIP() << reason;
   }
 };
 

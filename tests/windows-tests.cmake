@@ -4,6 +4,16 @@
 # runs in; built on Windows, they run with the system's.
 target_sources(to_oem_test PRIVATE to_oem_win32_test.cpp)
 
+if(CMAKE_CROSSCOMPILING)
+  find_program(MINGW_OBJDUMP NAMES x86_64-w64-mingw32-objdump objdump)
+  add_test(NAME imports
+    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/imports.sh ${MINGW_OBJDUMP} $<TARGET_FILE:revlist>)
+  if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    revlist_skip_test(wine "Wine, which runs the Windows tests here, is not installed")
+    return()
+  endif()
+endif()
+
 # The locales the tests run Wine in, and the OEM code page that each gives
 # it, as iconv names it (the ANSI code pages are 1251, 1251, 1253 and 932).
 set(wine_locales ru_RU uk_UA el_GR ja_JP)
@@ -101,7 +111,3 @@ foreach(output full closed)
       ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:revlist> ${output})
   run_under_wine(ru_RU write_failure.${output})
 endforeach()
-
-find_program(MINGW_OBJDUMP NAMES x86_64-w64-mingw32-objdump objdump)
-add_test(NAME imports
-  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/imports.sh ${MINGW_OBJDUMP} $<TARGET_FILE:revlist>)

@@ -19,14 +19,17 @@ fi
 dir=$(mktemp -d)
 socket="$dir/tmux"
 trap '"$tmux" -S "$socket" kill-server 2>/dev/null || true; rm -rf "$dir"' EXIT
+trap 'exit 1' HUP INT TERM
 
 # The window's shell command sees this environment: tmux starts it from
-# the server, which was started here.
+# the server, which was started here. Should this script be killed, the
+# program and the window still end within minutes.
 cat >"$dir/run" <<RUN
-"$wine" "$exe"
+timeout --foreground 300 "$wine" "$exe"
 echo \$? >"$dir/status"
+sleep 60
 RUN
-"$tmux" -S "$socket" -f /dev/null new-session -d -x 100 -y 20 "sh $dir/run; sleep 600"
+"$tmux" -S "$socket" -f /dev/null new-session -d -x 100 -y 20 "sh $dir/run"
 
 screen() { "$tmux" -S "$socket" capture-pane -p -t 0; }
 
