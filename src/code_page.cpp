@@ -25,6 +25,7 @@ bool takes_default_char(unsigned code_page) {
     case 50225:  // ISO-2022-KR
     case 50227:  // ISO-2022 Simplified Chinese
     case 50229:  // ISO-2022 Traditional Chinese
+    case 52936:  // HZ-GB2312
     case 54936:  // GB18030
     case 65000:  // UTF-7
     case utf8:

@@ -13,14 +13,15 @@ enum class Output {
 };
 
 /// The output for standard output that is or is not a console, on a system
-/// with these ANSI and OEM code pages. Only where the ANSI code page is
-/// Windows-1251 does CharToOemA read the labels as what they are; it is not
-/// used into UTF-8, which needs more bytes than its buffer has.
+/// with these ANSI and OEM code pages. CharToOemA is used only where the ANSI
+/// code page is Windows-1251, for only there does it read the labels as what
+/// they are; and not into a UTF-8 OEM code page, whose letters need more
+/// room than its one byte for each byte.
 Output choose_output(bool console, unsigned ansi_code_page, unsigned oem_code_page);
 
 /// Whether WideCharToMultiByte into `code_page` takes WC_NO_BEST_FIT_CHARS
 /// and a default character. UTF-8, UTF-7 and GB18030, which can encode every
-/// character, refuse them, as do the ISO-2022, ISCII and Symbol code pages.
+/// character, refuse them, as do the ISO-2022, HZ, ISCII and Symbol code pages.
 bool takes_default_char(unsigned code_page);
 
 /// Windows only: `text`, Windows-1251 read up to its first NUL, in

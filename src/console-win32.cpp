@@ -31,7 +31,7 @@ Output output() {
   return chosen;
 }
 
-std::wstring from_code_page(const std::string& text, unsigned code_page) {
+std::wstring decode(const std::string& text, unsigned code_page) {
   if (text.empty()) return std::wstring();
   const int length = static_cast<int>(text.size());
   const int size = MultiByteToWideChar(code_page, 0, text.data(), length, nullptr, 0);
@@ -40,7 +40,7 @@ std::wstring from_code_page(const std::string& text, unsigned code_page) {
   return wide;
 }
 
-std::string to_code_page(const std::wstring& wide, unsigned code_page) {
+std::string encode(const std::wstring& wide, unsigned code_page) {
   if (wide.empty()) return std::string();
   const bool replace = takes_default_char(code_page);
   const DWORD flags = replace ? WC_NO_BEST_FIT_CHARS : 0;
@@ -91,7 +91,7 @@ class OutputBuffer : public std::streambuf {
     }
     // The program flushes only after whole characters, so the UTF-8 of a
     // console's text is never split between two writes.
-    return console_ ? write_console(from_code_page(text, CP_UTF8)) : write_file(text);
+    return console_ ? write_console(decode(text, CP_UTF8)) : write_file(text);
   }
 
   bool write_file(const std::string& bytes) {
@@ -145,7 +145,7 @@ OutputBuffer& output_buffer() {
 }  // namespace
 
 std::string to_code_page(const std::string& text, unsigned code_page) {
-  return to_code_page(from_code_page(text.c_str(), windows_1251), code_page);
+  return encode(decode(text.c_str(), windows_1251), code_page);
 }
 
 void init_console() {
@@ -184,7 +184,7 @@ std::string output_failure() {
   reason.erase(reason.find_last_not_of(L" \t\r\n") + 1);
   if (reason.empty()) return "system error " + std::to_string(buffer.error());
   // For standard error, which a console shows in the OEM code page too.
-  return to_code_page(reason, GetOEMCP());
+  return encode(reason, GetOEMCP());
 }
 
 void wait_for_key() { _getch(); }

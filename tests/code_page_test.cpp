@@ -38,8 +38,8 @@ TEST(ChooseOutput, EverySystem) {
 }
 
 TEST(TakesDefaultChar, CodePagesThatRefuseIt) {
-  for (const unsigned code_page : {42U, 50220U, 50221U, 50222U, 50225U, 50227U, 50229U, 54936U,
-                                   57002U, 57006U, 57011U, 65000U, 65001U}) {
+  for (const unsigned code_page : {42U, 50220U, 50221U, 50222U, 50225U, 50227U, 50229U, 52936U,
+                                   54936U, 57002U, 57006U, 57011U, 65000U, 65001U}) {
     EXPECT_FALSE(takes_default_char(code_page)) << code_page;
   }
 }
