@@ -22,8 +22,9 @@ set(oem_code_page_uk_UA CP866)
 set(oem_code_page_el_GR CP737)
 set(oem_code_page_ja_JP CP932)
 
-# A Wine prefix of the build's own, made once before the tests that use it.
-# It does not keep a locale: each run takes its code pages from LANG.
+# A run under Wine: in the build's own prefix, made once before the tests
+# that use it (wine.prefix), and in a locale. The prefix does not keep the
+# locale: each run takes its code pages from LANG.
 function(wine_environment variable locale)
   set(${variable}
     "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix"
