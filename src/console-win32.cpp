@@ -1,30 +1,190 @@
-// The console on Windows: the system converts the labels from the ANSI code
-// page to the OEM code page that console windows show, and the console
-// runtime reads the key.
+// The console on Windows. A console window is written in UTF-16, so that the
+// labels show as Cyrillic whatever its code pages; output redirected to a
+// file or a pipe gets the OEM code page's bytes, with the C runtime's CR LF
+// line ends. The console runtime reads the key.
 
 #include <conio.h>
 #include <windows.h>
 
-#include <cerrno>
-#include <cstring>
+#include <iostream>
+#include <streambuf>
 #include <string>
 
+#include "code_page.h"
 #include "console.h"
 
+namespace {
+
+constexpr unsigned windows_1251 = 1251;
+
+// The largest piece handed to one WriteFile or WriteConsoleW.
+constexpr std::size_t largest_write = 1U << 20;
+
+HANDLE standard_output() { return GetStdHandle(STD_OUTPUT_HANDLE); }
+
+// Chosen once: what standard output is does not change during a run.
+Output output() {
+  static const Output chosen = [] {
+    DWORD mode = 0;
+    return choose_output(GetConsoleMode(standard_output(), &mode) != 0, GetACP(), GetOEMCP());
+  }();
+  return chosen;
+}
+
+std::wstring decode(const std::string& text, unsigned code_page) {
+  if (text.empty()) return std::wstring();
+  const int length = static_cast<int>(text.size());
+  const int size = MultiByteToWideChar(code_page, 0, text.data(), length, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(code_page, 0, text.data(), length, &wide[0], size);
+  return wide;
+}
+
+std::string encode(const std::wstring& wide, unsigned code_page) {
+  if (wide.empty()) return std::string();
+  const bool replace = takes_default_char(code_page);
+  const DWORD flags = replace ? WC_NO_BEST_FIT_CHARS : 0;
+  const char* const default_char = replace ? "?" : nullptr;
+  const int length = static_cast<int>(wide.size());
+  const int size =
+      WideCharToMultiByte(code_page, flags, wide.data(), length, nullptr, 0, default_char, nullptr);
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(code_page, flags, wide.data(), length, &bytes[0], size, default_char,
+                      nullptr);
+  return bytes;
+}
+
+// std::cout's buffer: it keeps what is written until a flush, then writes
+// all of it, each LF as CR LF, to the console as UTF-16 or to a file or pipe
+// as bytes. The first failure is remembered, and what was kept is dropped.
+class OutputBuffer : public std::streambuf {
+ public:
+  explicit OutputBuffer(bool console) : console_(console) {}
+
+  [[nodiscard]] bool failed() const { return failed_; }
+  [[nodiscard]] DWORD error() const { return error_; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) pending_ += traits_type::to_char_type(c);
+    return traits_type::not_eof(c);
+  }
+
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    pending_.append(s, static_cast<std::size_t>(n));
+    return n;
+  }
+
+  int sync() override {
+    const bool written = pending_.empty() || write_all();
+    pending_.clear();
+    return written ? 0 : -1;
+  }
+
+ private:
+  bool write_all() {
+    std::string text;
+    text.reserve(pending_.size() + pending_.size() / 8);
+    for (const char c : pending_) {
+      if (c == '\n') text += '\r';
+      text += c;
+    }
+    // The program flushes only after whole characters, so the UTF-8 of a
+    // console's text is never split between two writes.
+    return console_ ? write_console(decode(text, CP_UTF8)) : write_file(text);
+  }
+
+  bool write_file(const std::string& bytes) {
+    const char* next = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+      DWORD written = 0;
+      const auto piece = static_cast<DWORD>(left < largest_write ? left : largest_write);
+      if (!WriteFile(standard_output(), next, piece, &written, nullptr)) return fail();
+      next += written;
+      left -= written;
+    }
+    return true;
+  }
+
+  bool write_console(const std::wstring& wide) {
+    if (wide.empty()) return fail();  // the text was not UTF-8
+    const wchar_t* next = wide.data();
+    std::size_t left = wide.size();
+    while (left > 0) {
+      DWORD written = 0;
+      const auto piece = static_cast<DWORD>(left < largest_write ? left : largest_write);
+      if (!WriteConsoleW(standard_output(), next, piece, &written, nullptr)) return fail();
+      next += written;
+      left -= written;
+    }
+    return true;
+  }
+
+  bool fail() {
+    if (!failed_) {
+      failed_ = true;
+      error_ = GetLastError();
+    }
+    return false;
+  }
+
+  bool console_;
+  std::string pending_;
+  bool failed_ = false;
+  DWORD error_ = ERROR_SUCCESS;
+};
+
+// Made once and never destroyed: std::cout is flushed at exit, after the
+// program's own static objects are gone.
+OutputBuffer& output_buffer() {
+  static auto* buffer = new OutputBuffer(output() == Output::console);
+  return *buffer;
+}
+
+}  // namespace
+
+std::string to_code_page(const std::string& text, unsigned code_page) {
+  return encode(decode(text.c_str(), windows_1251), code_page);
+}
+
 void init_console() {
-  // Nothing to do: writing to a pipe without a reader fails on Windows
-  // without ending the process.
+  // Writing to a pipe without a reader fails on Windows without ending the
+  // process, so the buffer is all there is to set up.
+  std::cout.rdbuf(&output_buffer());
 }
 
 std::string to_oem(const std::string& text) {
-  // CharToOemA writes one byte for each byte of its source, NUL included.
-  char* buffer = new char[text.size() + 1];
-  CharToOemA(text.c_str(), buffer);
-  std::string result(buffer);
-  delete[] buffer;
-  return result;
+  switch (output()) {
+    case Output::console:
+      return to_code_page(text, CP_UTF8);  // the buffer writes it as UTF-16
+    case Output::system_oem: {
+      // CharToOemA writes one byte for each byte of its source, NUL included.
+      char* buffer = new char[text.size() + 1];
+      CharToOemA(text.c_str(), buffer);
+      std::string result(buffer);
+      delete[] buffer;
+      return result;
+    }
+    case Output::oem_code_page:
+      break;
+  }
+  return to_code_page(text, GetOEMCP());
 }
 
-std::string output_failure() { return std::strerror(errno); }
+std::string output_failure() {
+  const OutputBuffer& buffer = output_buffer();
+  if (!buffer.failed()) return std::string();
+  wchar_t* message = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, buffer.error(), 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+  std::wstring reason = message != nullptr ? std::wstring(message, length) : std::wstring();
+  LocalFree(message);
+  reason.erase(reason.find_last_not_of(L" \t\r\n") + 1);
+  if (reason.empty()) return "system error " + std::to_string(buffer.error());
+  // For standard error, which a console shows in the OEM code page too.
+  return encode(reason, GetOEMCP());
+}
 
 void wait_for_key() { _getch(); }

@@ -12,7 +12,9 @@
 void init_console();
 
 /// Returns `text`, a Windows-1251 text read up to its first NUL, in the
-/// encoding that standard output shows. ASCII bytes come back unchanged.
+/// encoding that std::cout takes for standard output: that of the locale on
+/// POSIX; on Windows, UTF-8 for a console (written to it as UTF-16), or the
+/// OEM code page. ASCII bytes come back unchanged.
 std::string to_oem(const std::string& text);
 
 /// Why standard output first failed, in the system's words; empty while

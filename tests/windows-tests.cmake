@@ -1,35 +1,114 @@
-# The tests of the Windows build. Cross-built, they run under Wine in a
-# Russian locale, which gives the ANSI code page 1251 and the OEM code page
-# 866; built on Windows, they run as they are.
+# The tests of the Windows build. Each GoogleTest case is a test of its own,
+# so that a case that cannot run here is the only one skipped. Cross-built,
+# they run under Wine, whose ANSI and OEM code pages follow the locale it
+# runs in; built on Windows, they run with the system's.
 target_sources(to_oem_test PRIVATE to_oem_win32_test.cpp)
-add_test(NAME to_oem_test COMMAND to_oem_test)
-set_tests_properties(to_oem_test PROPERTIES SKIP_REGULAR_EXPRESSION "${skipped_gtest}")
+
+if(CMAKE_CROSSCOMPILING)
+  find_program(MINGW_OBJDUMP NAMES x86_64-w64-mingw32-objdump objdump)
+  add_test(NAME imports
+    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/imports.sh ${MINGW_OBJDUMP} $<TARGET_FILE:revlist>)
+  if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    revlist_skip_test(wine "Wine, which runs the Windows tests here, is not installed")
+    return()
+  endif()
+endif()
+
+# The locales the tests run Wine in, and the OEM code page that each gives
+# it, as iconv names it (the ANSI code pages are 1251, 1251, 1253 and 932).
+set(wine_locales ru_RU uk_UA el_GR ja_JP)
+set(oem_code_page_ru_RU CP866)
+set(oem_code_page_uk_UA CP866)
+set(oem_code_page_el_GR CP737)
+set(oem_code_page_ja_JP CP932)
+
+# A run under Wine: in the build's own prefix, made once before the tests
+# that use it (wine.prefix), and in a locale. The prefix does not keep the
+# locale: each run takes its code pages from LANG.
+function(wine_environment variable locale)
+  set(${variable}
+    "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix"
+    "WINEDEBUG=-all"
+    "WINEDLLOVERRIDES=mscoree,mshtml="
+    "LANG=${locale}.UTF-8"
+    "LC_ALL="
+    "LC_CTYPE="
+    PARENT_SCOPE)
+endfunction()
+
+function(run_under_wine locale)
+  if(CMAKE_CROSSCOMPILING)
+    wine_environment(environment ${locale})
+    set_tests_properties(${ARGN} PROPERTIES ENVIRONMENT "${environment}" FIXTURES_REQUIRED wine)
+  endif()
+endfunction()
+
+# The conversion into each system's code pages: the cases for one system
+# run in its locale, the ones that hold everywhere run in each locale.
+gtest_add_tests(TARGET to_oem_test SOURCES to_oem_win32_test.cpp code_page_test.cpp
+  TEST_LIST system_cases)
+set(locale_of_Greek el_GR)
+set(locale_of_Japanese ja_JP)
+foreach(case IN LISTS system_cases)
+  string(REGEX MATCH "^[^.]+" suite ${case})
+  if(DEFINED locale_of_${suite})
+    run_under_wine(${locale_of_${suite}} ${case})
+  else()
+    run_under_wine(ru_RU ${case})
+  endif()
+endforeach()
+set_tests_properties(${system_cases} PROPERTIES SKIP_REGULAR_EXPRESSION "${skipped_gtest}")
 
 if(NOT CMAKE_CROSSCOMPILING)
+  gtest_add_tests(TARGET to_oem_test SOURCES to_oem_test.cpp)
   return()
 endif()
 
-# A Wine prefix of the build's own, made once before the tests that use it.
-set(wine_environment
-  "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix"
-  "WINEDEBUG=-all"
-  "WINEDLLOVERRIDES=mscoree,mshtml="
-  "LANG=ru_RU.UTF-8"
-  "LC_ALL=")
+foreach(locale ru_RU el_GR ja_JP)  # uk_UA takes the path that ru_RU does
+  gtest_add_tests(TARGET to_oem_test SOURCES to_oem_test.cpp TEST_PREFIX ${locale}.
+    TEST_LIST common_cases)
+  run_under_wine(${locale} ${common_cases})
+endforeach()
+
+wine_environment(environment ru_RU)
 add_test(NAME wine.prefix COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init)
-set_tests_properties(wine.prefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 600)
+set_tests_properties(wine.prefix PROPERTIES
+  ENVIRONMENT "${environment}" FIXTURES_SETUP wine TIMEOUT 600)
 
-add_test(NAME transcript
+# The program end to end: redirected, in each locale; in a console on a
+# terminal, for three kinds of system; and with output that cannot be
+# written.
+set(transcript ${CMAKE_CURRENT_SOURCE_DIR}/transcript.txt)
+foreach(locale IN LISTS wine_locales)
+  add_test(NAME ${locale}.transcript
+    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine-transcript.sh
+      ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:revlist> ${transcript} ${oem_code_page_${locale}})
+  run_under_wine(${locale} ${locale}.transcript)
+  set_tests_properties(${locale}.transcript PROPERTIES SKIP_REGULAR_EXPRESSION "^SKIPPED: ")
+endforeach()
+add_test(NAME ru_RU.transcript.arguments
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine-transcript.sh
-    ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:revlist> ${CMAKE_CURRENT_SOURCE_DIR}/transcript.txt)
-add_test(NAME transcript.arguments
-  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine-transcript.sh
-    ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:revlist> ${CMAKE_CURRENT_SOURCE_DIR}/transcript.txt
+    ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:revlist> ${transcript} CP866
     --help -x "two words")
-set_tests_properties(wine.prefix to_oem_test transcript transcript.arguments
-  PROPERTIES ENVIRONMENT "${wine_environment}")
-set_tests_properties(to_oem_test transcript transcript.arguments PROPERTIES FIXTURES_REQUIRED wine)
+run_under_wine(ru_RU ru_RU.transcript.arguments)
+set_tests_properties(ru_RU.transcript.arguments PROPERTIES SKIP_REGULAR_EXPRESSION "^SKIPPED: ")
 
-find_program(MINGW_OBJDUMP NAMES x86_64-w64-mingw32-objdump objdump)
-add_test(NAME imports
-  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/imports.sh ${MINGW_OBJDUMP} $<TARGET_FILE:revlist>)
+find_program(TMUX_EXECUTABLE tmux)
+foreach(locale ru_RU el_GR ja_JP)
+  if(TMUX_EXECUTABLE)
+    add_test(NAME ${locale}.console
+      COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine-console.sh
+        ${TMUX_EXECUTABLE} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:revlist> ${transcript})
+    run_under_wine(${locale} ${locale}.console)
+    set_tests_properties(${locale}.console PROPERTIES SKIP_REGULAR_EXPRESSION "^SKIPPED: ")
+  else()
+    revlist_skip_test(${locale}.console "tmux, which gives Wine's console a terminal, is not installed")
+  endif()
+endforeach()
+
+foreach(output full closed)
+  add_test(NAME write_failure.${output}
+    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine-write-failure.sh
+      ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:revlist> ${output})
+  run_under_wine(ru_RU write_failure.${output})
+endforeach()

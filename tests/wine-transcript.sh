@@ -1,10 +1,21 @@
 #!/bin/sh
-# Runs revlist.exe under Wine with standard input at its end and checks all
-# it writes: the transcript in CP866, with the C runtime's CR LF line ends.
-# Usage: wine-transcript.sh WINE EXE UTF8-TRANSCRIPT [ARGUMENT...]
+# Runs revlist.exe under Wine, in the locale that LANG names, with standard
+# input at its end and standard output redirected, and checks all it writes:
+# the transcript in the OEM code page, each character that code page lacks
+# as one '?', with the C runtime's CR LF line ends.
+# Usage: wine-transcript.sh WINE EXE UTF8-TRANSCRIPT ICONV-CODE-PAGE [ARGUMENT...]
 set -eu
-wine=$1 exe=$2 transcript=$3
-shift 3
+wine=$1 exe=$2 transcript=$3 code_page=$4
+shift 4
+
+# Wine takes its code pages from the locale, and quietly uses the Western
+# ones where the locale is not installed.
+if [ "$(LC_ALL=$LANG locale charmap 2>/dev/null)" != UTF-8 ]; then
+  reason="the locale $LANG is not installed (localedef -i ${LANG%%.*} -f UTF-8 $LANG)"
+  if [ "${CI:-}" = true ]; then echo "$reason; CI must run this test" >&2; exit 1; fi
+  echo "SKIPPED: $reason"
+  exit 0
+fi
 
 out=$(mktemp)
 expected=$(mktemp)
@@ -17,18 +28,28 @@ if [ "$status" -ne 0 ]; then
   exit 1
 fi
 
-cr=$(printf '\r')
-# The last line has no line end, so it gets no CR either.
-iconv -f UTF-8 -t CP866 "$transcript" | sed "$ !s/\$/$cr/" >"$expected"
+# The expected bytes, one character at a time, so that what the code page
+# lacks is one '?' and never a look-alike. The last line has no line end,
+# so it gets no CR either.
+LC_ALL=C.UTF-8 sed 's/./&\n/g' "$transcript" | while IFS= read -r char; do
+  if [ -z "$char" ]; then
+    printf '\r\n'
+  else
+    printf '%s' "$char" | iconv -f UTF-8 -t "$code_page" 2>/dev/null || printf '?'
+  fi
+done >"$expected"
 if ! cmp "$expected" "$out"; then
   echo "expected:" >&2; od -An -tx1 "$expected" >&2
   echo "written:" >&2; od -An -tx1 "$out" >&2
   exit 1
 fi
 
-size=$(wc -c <"$out")
-[ "$size" -eq 126 ] || { echo "wrote $size bytes, not 126" >&2; exit 1; }
-line1=$(head -c 24 "$out" | od -An -tx1 | tr -d ' \n')
-[ "$line1" = 90a0a7aca5e020e1afa8e1aaa0206c7374203d2031300d0a ] ||
-  { echo "line 1 is $line1" >&2; exit 1; }
-echo "revlist.exe wrote the 126-byte CP866 transcript"
+if [ "$code_page" = CP866 ]; then
+  # The worked example, byte for byte.
+  size=$(wc -c <"$out")
+  [ "$size" -eq 126 ] || { echo "wrote $size bytes, not 126" >&2; exit 1; }
+  line1=$(head -c 24 "$out" | od -An -tx1 | tr -d ' \n')
+  [ "$line1" = 90a0a7aca5e020e1afa8e1aaa0206c7374203d2031300d0a ] ||
+    { echo "line 1 is $line1" >&2; exit 1; }
+fi
+echo "revlist.exe wrote the transcript in $code_page, $(wc -c <"$out") bytes"

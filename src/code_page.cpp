@@ -1,0 +1,36 @@
+// The choice of output for the Windows build. Pure, so that a table test
+// drives it on any system.
+
+#include "code_page.h"
+
+namespace {
+
+constexpr unsigned windows_1251 = 1251;
+constexpr unsigned utf8 = 65001;
+
+}  // namespace
+
+Output choose_output(bool console, unsigned ansi_code_page, unsigned oem_code_page) {
+  if (console) return Output::console;
+  if (ansi_code_page == windows_1251 && oem_code_page != utf8) return Output::system_oem;
+  return Output::oem_code_page;
+}
+
+bool takes_default_char(unsigned code_page) {
+  switch (code_page) {
+    case 42:     // Symbol
+    case 50220:  // ISO-2022-JP and its variants
+    case 50221:
+    case 50222:
+    case 50225:  // ISO-2022-KR
+    case 50227:  // ISO-2022 Simplified Chinese
+    case 50229:  // ISO-2022 Traditional Chinese
+    case 52936:  // HZ-GB2312
+    case 54936:  // GB18030
+    case 65000:  // UTF-7
+    case utf8:
+      return false;
+    default:
+      return code_page < 57002 || code_page > 57011;  // ISCII
+  }
+}

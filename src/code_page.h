@@ -1,0 +1,32 @@
+// How the Windows build writes its labels: the choice, made from what
+// standard output is and the system's code pages, and the conversion that
+// it leads to.
+#ifndef REVLIST_CODE_PAGE_H_
+#define REVLIST_CODE_PAGE_H_
+
+#include <string>
+
+enum class Output {
+  console,        // UTF-16 to a console window, which then shows any letter
+  system_oem,     // CharToOemA's bytes, from the Cyrillic ANSI code page
+  oem_code_page,  // Windows-1251 decoded as such and encoded into the OEM code page
+};
+
+/// The output for standard output that is or is not a console, on a system
+/// with these ANSI and OEM code pages. CharToOemA is used only where the ANSI
+/// code page is Windows-1251, for only there does it read the labels as what
+/// they are; and not into a UTF-8 OEM code page, whose letters need more
+/// room than its one byte for each byte.
+Output choose_output(bool console, unsigned ansi_code_page, unsigned oem_code_page);
+
+/// Whether WideCharToMultiByte into `code_page` takes WC_NO_BEST_FIT_CHARS
+/// and a default character. UTF-8, UTF-7 and GB18030, which can encode every
+/// character, refuse them, as do the ISO-2022, HZ, ISCII and Symbol code pages.
+bool takes_default_char(unsigned code_page);
+
+/// Windows only: `text`, Windows-1251 read up to its first NUL, in
+/// `code_page`. A character that the code page lacks becomes one '?', not a
+/// look-alike; ASCII comes back unchanged.
+std::string to_code_page(const std::string& text, unsigned code_page);
+
+#endif  // REVLIST_CODE_PAGE_H_
