@@ -97,8 +97,8 @@ extern "C" void stop_by_signal(int number) {
   const int saved_errno = errno;
   restore_terminal();
   // While stopped, the terminal is as it was and there is nothing to undo:
-  // every signal has its old action, so that SIGTERM or SIGHUP end a
-  // stopped revlist at once, as they end any stopped program.
+  // every signal has its old action, and one that came meanwhile (a shell's
+  // kill sends SIGTERM, then SIGCONT) takes it as the process continues.
   put_back_all();
   raise(number);
   sigprocmask(SIG_UNBLOCK, &handled_set, nullptr);  // stops here, until SIGCONT
@@ -187,6 +187,21 @@ void enter_raw() {
   sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
+// After a stop: the wake pipe emptied, and raw mode again.
+void enter_raw_again() {
+  resumed = 0;
+  char drained[64];
+  while (read(wake_pipe[0], drained, sizeof drained) > 0) {
+  }
+  enter_raw();
+}
+
+int ms_until(std::chrono::steady_clock::time_point deadline) {
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
 }  // namespace
 
 Keyboard::Keyboard(int fd) : fd_(fd) {
@@ -213,7 +228,7 @@ Keyboard::~Keyboard() {
   // as it was.
   sigset_t old;
   sigprocmask(SIG_BLOCK, &handled_set, &old);
-  restore();
+  restore_terminal();
   put_back_all();
   for (int& end : wake_pipe) {
     if (end >= 0) close(end);
@@ -223,52 +238,43 @@ Keyboard::~Keyboard() {
   sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
-void Keyboard::restore() {
-  if (is_terminal_) restore_terminal();
-}
-
-ssize_t Keyboard::read_some(unsigned char* buffer, std::size_t size, int timeout_ms) {
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (!ended_) {
-    if (resumed != 0) {
-      resumed = 0;
-      char drained[64];
-      while (read(wake_pipe[0], drained, sizeof drained) > 0) {
-      }
-      enter_raw();
-    }
-    int wait_ms = -1;
-    if (timeout_ms >= 0) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-      wait_ms = left.count() > 0 ? static_cast<int>(left.count()) : 0;
-    }
-    // Without a wake pipe a stop is noticed within a tenth of a second.
+bool Keyboard::wait_for_input(std::chrono::steady_clock::time_point deadline, bool forever) {
+  for (;;) {
+    if (resumed != 0) enter_raw_again();
+    int wait_ms = forever ? -1 : ms_until(deadline);
+    // Without a wake pipe, a stop is noticed within a tenth of a second.
     if (is_terminal_ && wake_pipe[0] < 0 && (wait_ms < 0 || wait_ms > 100)) wait_ms = 100;
     pollfd fds[2] = {{fd_, POLLIN, 0}, {is_terminal_ ? wake_pipe[0] : -1, POLLIN, 0}};
     const int ready = poll(fds, 2, wait_ms);
-    if (ready < 0 && errno != EINTR && errno != EAGAIN) break;
-    if (ready > 0 && fds[1].revents != 0) resumed = 1;  // drained at the top
-    if (ready <= 0 || fds[0].revents == 0) {
-      if (ready == 0 && timeout_ms >= 0 && Clock::now() >= deadline) return 0;
-      continue;
+    if (ready < 0 && errno != EINTR && errno != EAGAIN) {
+      ended_ = true;
+      return false;
     }
+    if (ready > 0 && fds[1].revents != 0) resumed = 1;  // the pipe is drained above
+    if (ready > 0 && fds[0].revents != 0) return true;
+    if (ready == 0 && !forever && std::chrono::steady_clock::now() >= deadline) return false;
+  }
+}
+
+ssize_t Keyboard::read_some(unsigned char* buffer, std::size_t size,
+                            std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!ended_ && wait_for_input(deadline, timeout.count() < 0)) {
     const ssize_t n = read(fd_, buffer, size);
     if (n > 0) return n;
-    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-    break;  // the end of input, a hang-up, or a terminal that is not ours to read
+    // The end of input, a hang-up, or a terminal that is not ours to read.
+    if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) ended_ = true;
   }
-  ended_ = true;
   return 0;
 }
 
 int Keyboard::next_byte(int timeout_ms) {
   unsigned char byte = 0;
-  return read_some(&byte, 1, timeout_ms) == 1 ? byte : -1;
+  return read_some(&byte, 1, std::chrono::milliseconds(timeout_ms)) == 1 ? byte : -1;
 }
 
 void Keyboard::discard_input(int gap_ms) {
   unsigned char buffer[256];
-  while (read_some(buffer, sizeof buffer, gap_ms) > 0) {
+  while (read_some(buffer, sizeof buffer, std::chrono::milliseconds(gap_ms)) > 0) {
   }
 }

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 
 /// The keyboard for as long as the object lives; one at a time. Where `fd`
@@ -33,12 +34,14 @@ class Keyboard {
   /// Reads and drops all that arrives with no gap longer than `gap_ms`.
   void discard_input(int gap_ms);
 
-  /// Puts the terminal's settings back; safe to call again.
-  void restore();
-
  private:
-  // Up to `size` bytes into `buffer`; 0 at the end or on a timeout.
-  ssize_t read_some(unsigned char* buffer, std::size_t size, int timeout_ms);
+  // Up to `size` bytes into `buffer`; 0 at the end or on a timeout (a
+  // negative one waits for ever).
+  ssize_t read_some(unsigned char* buffer, std::size_t size, std::chrono::milliseconds timeout);
+
+  // Whether there is input before `deadline`, if `forever` is false. Raw
+  // mode starts again here after a stop.
+  bool wait_for_input(std::chrono::steady_clock::time_point deadline, bool forever);
 
   int fd_;
   bool is_terminal_ = false;
