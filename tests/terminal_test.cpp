@@ -107,7 +107,9 @@ class TerminalRun {
       tcsetattr(terminal_, TCSANOW, &settings);
     }
     tcgetattr(terminal_, &before_);
-    const std::string tty_path = ttyname(terminal_);
+    const char* name = ttyname(terminal_);
+    if (name == nullptr) return;
+    const std::string tty_path = name;
     std::string path = REVLIST_PATH;
     std::string locale = "LC_ALL=" + start.locale;
     std::string term = "TERM=xterm";

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -99,6 +100,7 @@ TEST(Transcript, AnyStandardInputEndsTheWait) {
 // An earlier program may leave standard input non-blocking: the wait
 // sleeps until the key all the same.
 TEST(Transcript, NonBlockingInputStillWaitsForTheKey) {
+  if (access("/proc/self/stat", R_OK) != 0) GTEST_SKIP() << "no /proc to see revlist sleep";
   const Outcome run = run_revlist({"LC_ALL=C.UTF-8"}, {}, Input::kNonBlockingPipe);
   EXPECT_TRUE(run.waited) << "ended or spun before the key";
   expect_success(run, utf8_transcript());
