@@ -36,13 +36,13 @@ const Case cases[] = {
      1},                         // no 8-bit CSI in UTF-8
     {"EUC-JP", "\xA4\xA2y", 2},  // other multibyte codesets too
     {"NO-SUCH-CODESET", "\xD0\x96", 1},
-    {"KOI8-R", "\xC1y", 1},  // а: a letter on its own
-    {"KOI8-R", "\xD7\xC1", 1},
+    {"KOI8-R", "\xC1y", 1},     // а: a letter on its own
+    {"KOI8-R", "\xD7\x96", 1},  // two keys, though a character in UTF-8
     {"KOI8-R",
      "\x9B"
      "A",
      1},  // a letter in KOI8-R, not CSI
-    {"ISO-8859-1", "\xE9y", 1},
+    {"ISO-8859-1", "\xE9\xA9\xA9", 1},
     // Esc and the sequences that start with it.
     {"UTF-8", "\x1B", 1},
     {"UTF-8", "\x1B\x1B", 2},

@@ -46,9 +46,10 @@ struct Start {
 
 // The job-control shell of the tests: it leads the terminal's session and
 // runs revlist in a process group of its own, in the foreground or the
-// background. It reports each change that waitpid sees, as an int, and on
-// the command 'f' brings revlist to the foreground and continues it. It
-// never returns.
+// background. It reports each change that waitpid sees, as an int. On the
+// command 'f' it brings revlist to the foreground and continues it, as fg
+// does; on 'b' it takes the terminal back, leaving revlist running in the
+// background. It never returns.
 [[noreturn]] void act_as_shell(const char* tty_path, const Start& start, int commands, int reports,
                                char** argv, char** envp) {
   setsid();
@@ -79,8 +80,12 @@ struct Start {
     if (poll(&fd, 1, 5) > 0) {
       char command = 0;
       if (read(commands, &command, 1) != 1) break;  // the test is done
-      tcsetpgrp(tty, child);
-      kill(-child, SIGCONT);
+      if (command == 'f') {
+        tcsetpgrp(tty, child);
+        kill(-child, SIGCONT);
+      } else {
+        tcsetpgrp(tty, getpgrp());
+      }
     }
     int status = 0;
     if (waitpid(child, &status, WNOHANG | WUNTRACED | WCONTINUED) == child) {
@@ -217,6 +222,17 @@ class TerminalRun {
 
   // As `fg` does: the terminal to revlist's process group, and SIGCONT.
   void continue_in_foreground() { ASSERT_EQ(write(commands_, "f", 1), 1); }
+
+  // The terminal back to the shell, with revlist running on.
+  bool move_to_background() {
+    if (write(commands_, "b", 1) != 1) return false;
+    const auto deadline = Clock::now() + kDeadline;
+    while (Clock::now() < deadline) {
+      if (tcgetpgrp(master_) != pid_) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
 
   void send_signal(int signal_number) { kill(pid_, signal_number); }
 
@@ -373,7 +389,7 @@ const NextKeyCase next_key_cases[] = {
     {"Letter", "C.UTF-8", "x"},
     {"CyrillicLetterInUtf8", "C.UTF-8", u8"Ж"},
     {"ArrowUp", "C.UTF-8", "\x1B[A"},
-    {"CyrillicLetterInKoi8r", "ru_RU.KOI8-R", "\xC1"},  // а, a byte of its own
+    {"CyrillicLetterInKoi8r", "ru_RU.KOI8-R", "\xD7"},  // в, a lead byte in UTF-8
 };
 
 void PrintTo(const NextKeyCase& c, std::ostream* os) { *os << c.name; }
@@ -502,28 +518,49 @@ INSTANTIATE_TEST_SUITE_P(Jobs, StopAtTheWait, testing::ValuesIn(job_cases),
                            return info.param.name;
                          });
 
-class SignalInTheBackground : public testing::TestWithParam<SignalCase> {};
+struct BackgroundCase {
+  const char* name;
+  int signal_number;
+  bool moved;  // into the background during the wait, not started there
+};
+
+void PrintTo(const BackgroundCase& c, std::ostream* os) { *os << c.name; }
+
+class SignalInTheBackground : public testing::TestWithParam<BackgroundCase> {};
 
 // `revlist &` then `kill %1`: it waits stopped for the terminal, and the
 // signal, with the SIGCONT that a shell's kill adds for a stopped job, ends
-// it without a hang.
-TEST_P(SignalInTheBackground, EndsAStoppedRunBySignal) {
+// it without a hang. A run moved into the background during the wait puts
+// the terminal back from there, without being stopped for it.
+TEST_P(SignalInTheBackground, EndsTheRunBySignal) {
+  const BackgroundCase& c = GetParam();
   Start start;
-  start.background = true;
+  start.background = !c.moved;
   TerminalRun run(start);
-  ASSERT_TRUE(run.started());
-  const int stopped = run.wait_for_stop();
-  ASSERT_TRUE(WIFSTOPPED(stopped)) << "status " << stopped;
-  run.send_signal(GetParam().signal_number);
-  run.send_signal(SIGCONT);
+  if (c.moved) {
+    start_and_reach_the_wait(run);
+    ASSERT_TRUE(run.move_to_background());
+    run.send_signal(c.signal_number);
+  } else {
+    ASSERT_TRUE(run.started());
+    const int stopped = run.wait_for_stop();
+    ASSERT_TRUE(WIFSTOPPED(stopped)) << "status " << stopped;
+    run.send_signal(c.signal_number);
+    run.send_signal(SIGCONT);
+  }
   const int status = run.wait_for_end();
   ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
-  EXPECT_EQ(WTERMSIG(status), GetParam().signal_number);
+  EXPECT_EQ(WTERMSIG(status), c.signal_number);
   EXPECT_TRUE(run.settings_as_before());
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalInTheBackground,
-                         testing::Values(SignalCase{"Term", SIGTERM}, SignalCase{"Hup", SIGHUP}),
-                         signal_case_name);
+                         testing::Values(BackgroundCase{"Term", SIGTERM, false},
+                                         BackgroundCase{"Hup", SIGHUP, false},
+                                         BackgroundCase{"TermWhenMoved", SIGTERM, true},
+                                         BackgroundCase{"HupWhenMoved", SIGHUP, true}),
+                         [](const testing::TestParamInfo<BackgroundCase>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace
