@@ -58,6 +58,13 @@ std::string Converter::convert(const std::string& text) {
       if (at_end) return result;
       // A byte that Windows-1251 leaves undefined, or a character the
       // target cannot show: one '?' stands for it, and the rest goes on.
+      // A stateful target returns to its initial state first, so that the
+      // '?' is a '?' there and not part of a shifted run.
+      char shift[16];
+      char* shift_out = shift;
+      std::size_t shift_left = sizeof shift;
+      iconv(cd_, nullptr, nullptr, &shift_out, &shift_left);
+      result.append(shift, static_cast<std::size_t>(shift_out - shift));
       result += '?';
       ++in;
       --in_left;

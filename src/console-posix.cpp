@@ -1,22 +1,22 @@
 // The console on POSIX systems: labels are converted with iconv into the
-// codeset of the user's locale, standard output is written with write(2),
-// and the key is read from a terminal put into raw mode for as long as the
-// wait lasts.
+// codeset of the user's locale (codeset.h), standard output is written with
+// write(2), and the key is read from a terminal in raw mode (terminal.h) as
+// far as it goes (key.h).
 
 #include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <iostream>
-#include <iterator>
 #include <streambuf>
 #include <string>
 
 #include "codeset.h"
 #include "console.h"
+#include "key.h"
+#include "terminal.h"
 
 namespace {
 
@@ -76,47 +76,6 @@ OutputBuffer& output_buffer() {
   return *buffer;
 }
 
-// What the terminal was like before the wait, for the signal handler to put
-// back.
-termios saved_terminal;
-
-constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-extern "C" void restore_terminal_and_end(int signal_number) {
-  // Only async-signal-safe calls from here on.
-  tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal);
-  signal(signal_number, SIG_DFL);
-  raise(signal_number);  // delivered, and fatal, once the handler returns
-}
-
-bool read_byte(unsigned char& byte) {
-  for (;;) {
-    const ssize_t n = read(STDIN_FILENO, &byte, 1);
-    if (n >= 0 || errno != EINTR) return n == 1;
-  }
-}
-
-// Reads the bytes that follow `first` in the same key: the rest of a UTF-8
-// character, or of an escape sequence such as an arrow or a function key.
-// The terminal is set to give up after a tenth of a second without input,
-// so a lone Esc ends here too.
-void read_rest_of_key(unsigned char first) {
-  unsigned char byte = 0;
-  if (first == 0x1B) {
-    if (!read_byte(byte)) return;
-    if (byte == '[') {  // CSI: parameters up to a final byte in @ to ~
-      while (read_byte(byte) && (byte < 0x40 || byte > 0x7E)) {
-      }
-    } else if (byte == 'O') {  // SS3: one more byte
-      read_byte(byte);
-    }
-    return;
-  }
-  int continuation_bytes = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : first >= 0xC0 ? 1 : 0;
-  while (continuation_bytes-- > 0 && read_byte(byte)) {
-  }
-}
-
 }  // namespace
 
 void init_console() {
@@ -138,43 +97,19 @@ std::string output_failure() {
 }
 
 void wait_for_key() {
-  termios original;
-  if (tcgetattr(STDIN_FILENO, &original) != 0) {
-    // A pipe, a file, or no input at all: one byte, or nothing, ends the wait.
-    unsigned char byte = 0;
-    read_byte(byte);
-    return;
-  }
+  Keyboard keyboard(STDIN_FILENO);
+  const int first = keyboard.next_byte(-1);
+  // A pipe, a file, or no input at all: one byte, or nothing, ends the wait.
+  if (first < 0 || !keyboard.is_terminal()) return;
 
-  saved_terminal = original;
-  struct sigaction previous[std::size(ending_signals)];
-  struct sigaction restore = {};
-  restore.sa_handler = restore_terminal_and_end;
-  sigemptyset(&restore.sa_mask);
-  for (std::size_t i = 0; i < std::size(ending_signals); ++i) {
-    sigaction(ending_signals[i], nullptr, &previous[i]);
-    if (previous[i].sa_handler != SIG_IGN) sigaction(ending_signals[i], &restore, nullptr);
-  }
-
-  // Like a console getch: no echo, no line editing, and Ctrl-C, Ctrl-Z,
-  // Ctrl-\, Ctrl-S and Ctrl-V are keys like any other.
-  termios raw = original;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-  raw.c_iflag &= ~static_cast<tcflag_t>(IXON);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-
-  unsigned char first = 0;
-  if (read_byte(first)) {
-    raw.c_cc[VMIN] = 0;
-    raw.c_cc[VTIME] = 1;
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    read_rest_of_key(first);
-  }
-
-  tcsetattr(STDIN_FILENO, TCSANOW, &original);
-  for (std::size_t i = 0; i < std::size(ending_signals); ++i) {
-    sigaction(ending_signals[i], &previous[i], nullptr);
-  }
+  // The rest of the key comes at once; a tenth of a second without a byte
+  // ends a lone Esc or a key cut short.
+  constexpr int kPauseWithinKeyMs = 100;
+  key_length(
+      static_cast<unsigned char>(first), [&] { return keyboard.next_byte(kPauseWithinKeyMs); },
+      locale_codeset());
+  // What came with the key, a paste most likely, is taken with it rather
+  // than left for the shell to run. A key typed after the wait is not.
+  constexpr int kGapAfterKeyMs = 30;
+  keyboard.discard_input(kGapAfterKeyMs);
 }

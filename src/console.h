@@ -21,8 +21,9 @@ std::string to_oem(const std::string& text);
 /// every write has succeeded.
 std::string output_failure();
 
-/// Waits for one key press on the console, without echoing it. Returns at
-/// once when there is no keyboard to read.
+/// Waits for one key press on the console, without echoing it; what arrives
+/// together with the key, such as the rest of a paste, is taken with it.
+/// Returns at once when there is no keyboard to read.
 void wait_for_key();
 
 #endif  // REVLIST_CONSOLE_H_

@@ -4,6 +4,7 @@
 #include <locale.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,27 +32,57 @@ std::string read_file(const std::string& path) {
   return text.str();
 }
 
-// Reads both pipes to their ends, or until the deadline.
-void drain(int out_fd, int err_fd, Outcome& outcome,
+// Reads both pipes until their ends or the deadline; a pipe at its end is
+// closed and set to -1.
+void drain(int& out_fd, int& err_fd, Outcome& outcome,
            std::chrono::steady_clock::time_point deadline) {
-  pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+  int* fds[2] = {&out_fd, &err_fd};
   std::string* sinks[2] = {&outcome.out, &outcome.err};
-  int open_count = (out_fd >= 0) + (err_fd >= 0);
-  while (open_count > 0 && std::chrono::steady_clock::now() < deadline) {
-    if (poll(fds, 2, 100) <= 0) continue;
+  while ((out_fd >= 0 || err_fd >= 0) && std::chrono::steady_clock::now() < deadline) {
+    pollfd polled[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+    if (poll(polled, 2, 20) <= 0) continue;
     for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      if (*fds[i] < 0 || polled[i].revents == 0) continue;
       char buffer[4096];
-      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      const ssize_t n = read(*fds[i], buffer, sizeof buffer);
       if (n > 0) {
         sinks[i]->append(buffer, static_cast<std::size_t>(n));
       } else {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open_count;
+        close(*fds[i]);
+        *fds[i] = -1;
       }
     }
   }
+}
+
+// Whether the process sleeps, as /proc shows it: blocked in a call, not
+// running or spinning, and not ended.
+bool asleep(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t end_of_name = line.rfind(')');
+  return end_of_name != std::string::npos && line.compare(end_of_name, 3, ") S") == 0;
+}
+
+// Reads the output until it has been quiet for a while with revlist asleep
+// each time it is looked at; whether it came to that.
+bool reach_the_wait(pid_t pid, int& out_fd, int& err_fd, Outcome& outcome,
+                    std::chrono::steady_clock::time_point deadline) {
+  using Clock = std::chrono::steady_clock;
+  std::size_t seen = 0;
+  int asleep_count = 0;
+  while (Clock::now() < deadline) {
+    drain(out_fd, err_fd, outcome, Clock::now() + std::chrono::milliseconds(50));
+    if (outcome.out.size() != seen) {
+      seen = outcome.out.size();
+      asleep_count = 0;
+    } else if (seen > 0) {
+      asleep_count = asleep(pid) ? asleep_count + 1 : 0;
+      if (asleep_count == 6) return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -80,24 +111,45 @@ Outcome run_revlist(const std::vector<std::string>& env, const std::vector<std::
 
   char input_template[] = "/tmp/revlist-input-XXXXXX";
   int input_fd = -1;
+  int key_fd = -1;  // the test's end of a pipe on standard input
   if (in == Input::kFile) {
     input_fd = mkstemp(input_template);
     if (write(input_fd, "y\n", 2) != 2 || lseek(input_fd, 0, SEEK_SET) != 0) {
       throw std::runtime_error("cannot write the input file");
     }
     unlink(input_template);
+  } else if (in == Input::kNonBlockingPipe) {
+    int key_pipe[2];
+    if (pipe(key_pipe) != 0) throw std::runtime_error("pipe");
+    fcntl(key_pipe[0], F_SETFL, O_NONBLOCK);
+    input_fd = key_pipe[0];
+    key_fd = key_pipe[1];
   }
 
   int out_pipe[2] = {-1, -1};
   int err_pipe[2];
   if (pipe(err_pipe) != 0) throw std::runtime_error("pipe");
-  if (out == Output::kPipe || out == Output::kNoReader) {
+  if (out == Output::kPipe || out == Output::kNoReader || out == Output::kFullNonBlockingPipe) {
     if (pipe(out_pipe) != 0) throw std::runtime_error("pipe");
     if (out == Output::kNoReader) {
       // The reader goes before the writer starts, so every write fails.
       close(out_pipe[0]);
       out_pipe[0] = -1;
     }
+    if (out == Output::kFullNonBlockingPipe) {
+      fcntl(out_pipe[1], F_SETFL, O_NONBLOCK);
+      const std::string filler(4096, '\0');
+      while (write(out_pipe[1], filler.data(), filler.size()) > 0) {
+      }
+      while (write(out_pipe[1], filler.data(), 1) > 0) {
+      }
+    }
+  }
+  char output_template[] = "/tmp/revlist-output-XXXXXX";
+  int output_fd = -1;
+  if (out == Output::kFileTooLarge) {
+    output_fd = mkstemp(output_template);
+    unlink(output_template);
   }
 
   const pid_t pid = fork();
@@ -110,14 +162,24 @@ Outcome run_revlist(const std::vector<std::string>& env, const std::vector<std::
         close(STDIN_FILENO);
         break;
       case Input::kFile:
+      case Input::kNonBlockingPipe:
         dup2(input_fd, STDIN_FILENO);
         break;
     }
     switch (out) {
       case Output::kPipe:
       case Output::kNoReader:
+      case Output::kFullNonBlockingPipe:
         dup2(out_pipe[1], STDOUT_FILENO);
         break;
+      case Output::kFileTooLarge: {
+        dup2(output_fd, STDOUT_FILENO);
+        rlimit no_size = {};
+        getrlimit(RLIMIT_FSIZE, &no_size);
+        no_size.rlim_cur = 0;  // as `ulimit -f 0`
+        setrlimit(RLIMIT_FSIZE, &no_size);
+        break;
+      }
       case Output::kClosed:
         close(STDOUT_FILENO);
         break;
@@ -133,11 +195,17 @@ Outcome run_revlist(const std::vector<std::string>& env, const std::vector<std::
   }
 
   if (input_fd >= 0) close(input_fd);
+  if (output_fd >= 0) close(output_fd);
   if (out_pipe[1] >= 0) close(out_pipe[1]);
   close(err_pipe[1]);
 
   Outcome outcome;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  if (key_fd >= 0) {
+    outcome.waited = reach_the_wait(pid, out_pipe[0], err_pipe[0], outcome, deadline);
+    if (write(key_fd, "y", 1) != 1) outcome.err += "cannot type the key\n";
+    close(key_fd);
+  }
   drain(out_pipe[0], err_pipe[0], outcome, deadline);
   while (waitpid(pid, &outcome.status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() >= deadline) {

@@ -6,13 +6,26 @@
 #include <string>
 #include <vector>
 
-enum class Input { kNull, kClosed, kFile };
-enum class Output { kPipe, kClosed, kFull, kNoReader };
+enum class Input {
+  kNull,
+  kClosed,
+  kFile,
+  kNonBlockingPipe,  // empty and O_NONBLOCK; a key comes once revlist waits
+};
+enum class Output {
+  kPipe,
+  kClosed,
+  kFull,
+  kNoReader,
+  kFullNonBlockingPipe,  // O_NONBLOCK, and full of NUL bytes when revlist starts
+  kFileTooLarge,         // a file, with the file-size limit at 0
+};
 
 struct Outcome {
-  std::string out;  // standard output, where it was a pipe
-  std::string err;  // standard error, always a pipe
-  int status = -1;  // as waitpid reports it
+  std::string out;      // standard output, where it was a pipe
+  std::string err;      // standard error, always a pipe
+  int status = -1;      // as waitpid reports it
+  bool waited = false;  // Input::kNonBlockingPipe: asleep, its output done, until the key
 };
 
 /// Runs revlist with exactly `env` as its environment. Where REVLIST_VALGRIND

@@ -17,7 +17,8 @@ if(CLANG_TIDY_EXECUTABLE)
   add_test(NAME lint.clang_tidy
     COMMAND ${CLANG_TIDY_EXECUTABLE} -p ${CMAKE_BINARY_DIR} --quiet
       ${PROJECT_SOURCE_DIR}/src/revlist.cpp ${PROJECT_SOURCE_DIR}/src/console-posix.cpp
-      ${PROJECT_SOURCE_DIR}/src/code_page.cpp)
+      ${PROJECT_SOURCE_DIR}/src/terminal.cpp ${PROJECT_SOURCE_DIR}/src/key.cpp
+      ${PROJECT_SOURCE_DIR}/src/codeset.cpp ${PROJECT_SOURCE_DIR}/src/code_page.cpp)
   # clang-tidy exits 0 on warnings that are not errors; .clang-tidy makes
   # them all errors, and this catches any it prints all the same.
   set_tests_properties(lint.clang_tidy PROPERTIES FAIL_REGULAR_EXPRESSION "warning:|error:")

@@ -3,10 +3,12 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <string>
 
 #include "codeset.h"
 #include "console.h"
+#include "iconv_text.h"
 
 namespace {
 
@@ -37,6 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(converted.size() == up_to_nul.size());
     if (is_ascii(up_to_nul)) require(converted == up_to_nul);
   }
-  to_codeset(text, "UTF-7");  // stateful: it must end, whatever the input
+  // A stateful target: the output is valid UTF-7, in which every '?' is a
+  // '?', so it reads back as the same text as the UTF-8 conversion.
+  const std::string utf7 = to_codeset(text, "UTF-7");
+  try {
+    require(iconv_text(utf7, "UTF-7", "UTF-8") == to_codeset(text, "UTF-8"));
+  } catch (const std::exception&) {
+    require(false);  // iconv cannot read it back
+  }
   return 0;
 }

@@ -39,6 +39,7 @@ const Case cases[] = {
     {"CyrillicIntoAsciiKeepsTheAsciiPart", "\xF1\xEF lst", "ANSI_X3.4-1968", "?? lst"},
     {"UnknownCodesetKeepsTheAsciiPart", "\xD0 lst", "NO-SUCH-CODESET", "? lst"},
     {"StatefulTargetEndsInInitialState", "\xD0", "UTF-7", "+BCA-"},
+    {"QuestionMarkInStatefulTargetIsOutsideAShiftedRun", "\xD0\x98\xD0", "UTF-7", "+BCA-?+BCA-"},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -96,6 +97,25 @@ TEST(Transcript, AnyStandardInputEndsTheWait) {
   }
 }
 
+// An earlier program may leave standard input non-blocking: the wait
+// sleeps until the key all the same.
+TEST(Transcript, NonBlockingInputStillWaitsForTheKey) {
+  if (access("/proc/self/stat", R_OK) != 0) GTEST_SKIP() << "no /proc to see revlist sleep";
+  const Outcome run = run_revlist({"LC_ALL=C.UTF-8"}, {}, Input::kNonBlockingPipe);
+  EXPECT_TRUE(run.waited) << "ended or spun before the key";
+  expect_success(run, utf8_transcript());
+}
+
+// A reader that is slower than revlist: nothing is lost.
+TEST(Transcript, FullNonBlockingOutputIsWaitedOnAndWrittenInFull) {
+  const Outcome run =
+      run_revlist({"LC_ALL=C.UTF-8"}, {}, Input::kNull, Output::kFullNonBlockingPipe);
+  const std::size_t filler = run.out.find_first_not_of('\0');
+  ASSERT_NE(filler, std::string::npos) << run.out.size() << " bytes";
+  EXPECT_GT(filler, 0u) << "the pipe was not full";
+  expect_success(run, std::string(filler, '\0') + utf8_transcript());
+}
+
 void expect_failure_reported(Output output, int error) {
   const Outcome run = run_revlist({"LC_ALL=C.UTF-8"}, {}, Input::kNull, output);
   EXPECT_EQ(run.err, "revlist: cannot write to standard output: " +
@@ -116,6 +136,12 @@ TEST(Transcript, FailedOutputIsReportedAfterTheWait) {
 // standard output is missing.
 TEST(Transcript, ClosedOutputIsReportedAfterTheWait) {
   expect_failure_reported(Output::kClosed, EBADF);
+}
+
+// `ulimit -f 0` with standard output a file. Apart from the others, because
+// under valgrind the limit ends valgrind itself.
+TEST(Transcript, FileTooLargeIsReportedAfterTheWait) {
+  expect_failure_reported(Output::kFileTooLarge, EFBIG);
 }
 
 }  // namespace
