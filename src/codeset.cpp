@@ -103,7 +103,7 @@ std::string locale_codeset() {
   // numbers as they are. A locale that is not installed says nothing about
   // the terminal, nor does one whose codeset is ASCII; the terminals of
   // today expect UTF-8.
-  locale_t named = newlocale(LC_CTYPE_MASK, "", nullptr);
+  locale_t named = newlocale(LC_CTYPE_MASK, name, nullptr);
   if (named == nullptr) return "UTF-8";
   const char* found = nl_langinfo_l(CODESET, named);
   const bool ascii = std::strcmp(found, "ANSI_X3.4-1968") == 0 ||
