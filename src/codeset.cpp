@@ -64,8 +64,8 @@ std::string Converter::convert(const std::string& text) {
     if (failed && errno == E2BIG) {
       keep_chunk();
     } else if (at_end) {
-      if (failed) iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-      if (result.empty()) return std::string(chunk, out);  // most texts: one piece
+      if (failed) iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // back to it all the same
+      if (result.empty()) return std::string(chunk, out);          // most texts: one piece
       keep_chunk();
       return result;
     } else if (failed) {
