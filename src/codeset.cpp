@@ -9,7 +9,10 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -35,57 +38,82 @@ bool Converter::is_open() const {
 }
 
 std::string Converter::convert(const std::string& text) {
-  std::string input = text.substr(0, text.find('\0'));  // up to its first NUL
-  if (!is_open()) return ascii_only(input);
+  const std::size_t size = std::strlen(text.c_str());  // up to its first NUL
+  if (!is_open()) return ascii_only(text.substr(0, size));
 
-  std::string result;
-  char* in = input.data();
-  std::size_t in_left = input.size();
-  iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+  // iconv takes its input through a pointer to non-const, but only reads it.
+  char* in = const_cast<char*>(text.c_str());
+  std::size_t in_left = size;
+  char chunk[256];     // a label, at up to three bytes a character
+  std::string result;  // what did not fit the chunk
+  char* out = chunk;
+  std::size_t out_left = sizeof chunk;
+  const auto keep_chunk = [&] {
+    result.append(chunk, static_cast<std::size_t>(out - chunk));
+    out = chunk;
+    out_left = sizeof chunk;
+  };
   for (;;) {
-    char chunk[64];
-    char* out = chunk;
-    std::size_t out_left = sizeof chunk;
     const bool at_end = in_left == 0;
     // At the end, a call without input writes whatever a stateful target
-    // still owes to return to its initial shift state.
-    const std::size_t converted = at_end ? iconv(cd_, nullptr, nullptr, &out, &out_left)
-                                         : iconv(cd_, &in, &in_left, &out, &out_left);
-    result.append(chunk, static_cast<std::size_t>(out - chunk));
-    if (converted != static_cast<std::size_t>(-1)) {
-      if (at_end) return result;
-    } else if (errno != E2BIG) {
-      if (at_end) return result;
+    // still owes to return to its initial shift state, where the next text
+    // starts.
+    const bool failed =
+        (at_end ? iconv(cd_, nullptr, nullptr, &out, &out_left)
+                : iconv(cd_, &in, &in_left, &out, &out_left)) == static_cast<std::size_t>(-1);
+    if (failed && errno == E2BIG) {
+      keep_chunk();
+    } else if (at_end) {
+      if (failed) iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // back to it all the same
+      if (result.empty()) return std::string(chunk, out);          // most texts: one piece
+      keep_chunk();
+      return result;
+    } else if (failed) {
       // A byte that Windows-1251 leaves undefined, or a character the
       // target cannot show: one '?' stands for it, and the rest goes on.
       // A stateful target returns to its initial state first, so that the
-      // '?' is a '?' there and not part of a shifted run.
-      char shift[16];
-      char* shift_out = shift;
-      std::size_t shift_left = sizeof shift;
-      iconv(cd_, nullptr, nullptr, &shift_out, &shift_left);
-      result.append(shift, static_cast<std::size_t>(shift_out - shift));
-      result += '?';
+      // '?' is a '?' there and not part of a shifted run; the piece is
+      // kept first so that the shift has room.
+      keep_chunk();
+      iconv(cd_, nullptr, nullptr, &out, &out_left);
+      *out++ = '?';
+      --out_left;
       ++in;
       --in_left;
     }
   }
 }
 
+const char* defined_codeset(std::string_view locale_name) {
+  // The C library defines these itself: C and POSIX are ASCII, which says
+  // nothing about the terminal, and the C.UTF-8 locale is UTF-8 by definition.
+  for (const std::string_view name : {"", "C", "POSIX", "C.UTF-8", "C.utf8"}) {
+    if (locale_name == name) return "UTF-8";
+  }
+  return nullptr;
+}
+
 std::string locale_codeset() {
+  // The variable that names LC_CTYPE, in the C library's order; a locale
+  // whose codeset the C library itself defines needs no look-up.
+  const char* name = nullptr;
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    name = std::getenv(variable);
+    if (name != nullptr && *name != '\0') break;
+  }
+  if (const char* codeset = defined_codeset(name == nullptr ? "" : name)) return codeset;
+
   // Found without touching the process's own locale, which keeps the
-  // numbers as they are.
-  std::string codeset;
-  if (locale_t named = newlocale(LC_CTYPE_MASK, "", nullptr)) {
-    codeset = nl_langinfo_l(CODESET, named);
-    freelocale(named);
-  }
-  // The C locale, or one that is not installed, says nothing about the
-  // terminal; the terminals of today expect UTF-8.
-  if (codeset.empty() || codeset == "ANSI_X3.4-1968" || codeset == "ASCII" ||
-      codeset == "US-ASCII") {
-    codeset = "UTF-8";
-  }
+  // numbers as they are. A locale that is not installed says nothing about
+  // the terminal, nor does one whose codeset is ASCII; the terminals of
+  // today expect UTF-8.
+  locale_t named = newlocale(LC_CTYPE_MASK, name, nullptr);
+  if (named == nullptr) return "UTF-8";
+  const char* found = nl_langinfo_l(CODESET, named);
+  const bool ascii = std::strcmp(found, "ANSI_X3.4-1968") == 0 ||
+                     std::strcmp(found, "ASCII") == 0 || std::strcmp(found, "US-ASCII") == 0;
+  std::string codeset = ascii || *found == '\0' ? "UTF-8" : found;
+  freelocale(named);
   return codeset;
 }
 

@@ -6,6 +6,7 @@
 #include <iconv.h>
 
 #include <string>
+#include <string_view>
 
 /// An iconv converter from Windows-1251 into `codeset`, open for as long as
 /// the object lives, so that a run opens it once for all its labels.
@@ -24,6 +25,11 @@ class Converter {
 
   iconv_t cd_;
 };
+
+/// The codeset that the C library itself defines for the locale named
+/// `locale_name`, as locale_codeset() gives it: "UTF-8" for C, POSIX (or no
+/// name) and C.UTF-8; nullptr for a locale that only its files can say.
+const char* defined_codeset(std::string_view locale_name);
 
 /// The codeset of the locale that LC_ALL, LC_CTYPE or LANG names, as iconv
 /// knows it. The C locale, and one that is not installed, give "UTF-8".

@@ -20,35 +20,45 @@
 
 namespace {
 
-// std::cout's buffer: it keeps what is written until a flush, then writes
-// all of it to standard output. A descriptor that is non-blocking and
-// momentarily full is waited on; the first failure is remembered, and what
-// was kept is dropped.
+// std::cout's buffer: it keeps what is written until a flush, or until it
+// is full, then writes all of it to standard output. A descriptor that is
+// non-blocking and momentarily full is waited on; the first failure is
+// remembered, and what was kept is dropped.
 class OutputBuffer : public std::streambuf {
  public:
+  OutputBuffer() { setp(std::begin(kept_), std::end(kept_)); }
+
   [[nodiscard]] int error() const { return error_; }
 
  protected:
   int_type overflow(int_type c) override {
-    if (!traits_type::eq_int_type(c, traits_type::eof())) pending_ += traits_type::to_char_type(c);
+    if (sync() != 0) return traits_type::eof();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      *pptr() = traits_type::to_char_type(c);
+      pbump(1);
+    }
     return traits_type::not_eof(c);
   }
 
   std::streamsize xsputn(const char* s, std::streamsize n) override {
-    pending_.append(s, static_cast<std::size_t>(n));
+    if (n > epptr() - pptr()) {
+      if (sync() != 0) return 0;
+      // Too long to keep: it goes out at once, after what was kept.
+      if (n > epptr() - pptr()) return write_all(s, static_cast<std::size_t>(n)) ? n : 0;
+    }
+    std::memcpy(pptr(), s, static_cast<std::size_t>(n));
+    pbump(static_cast<int>(n));
     return n;
   }
 
   int sync() override {
-    const bool written = write_all();
-    pending_.clear();
+    const bool written = write_all(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+    setp(std::begin(kept_), std::end(kept_));
     return written ? 0 : -1;
   }
 
  private:
-  bool write_all() {
-    const char* next = pending_.data();
-    std::size_t left = pending_.size();
+  bool write_all(const char* next, std::size_t left) {
     while (left > 0) {
       const ssize_t n = write(STDOUT_FILENO, next, left);
       if (n >= 0) {
@@ -65,7 +75,7 @@ class OutputBuffer : public std::streambuf {
     return true;
   }
 
-  std::string pending_;
+  char kept_[4096];
   int error_ = 0;
 };
 

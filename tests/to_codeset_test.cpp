@@ -23,6 +23,12 @@ const std::string lst_size_label =
 const std::string lst_size_label_cp866 =
     "\x90\xA0\xA7\xAC\xA5\xE0\x20\xE1\xAF\xA8\xE1\xAA\xA0\x20\x6C\x73\x74\x20\x3D\x20";
 
+std::string repeat(const std::string& text, int times) {
+  std::string result;
+  while (times-- > 0) result += text;
+  return result;
+}
+
 const Case cases[] = {
     {"WorkedExampleIntoIbm866", lst_size_label, "IBM866", lst_size_label_cp866},
     {"LabelIntoUtf8", lst_size_label, "UTF-8", u8"Размер списка lst = "},
@@ -40,6 +46,13 @@ const Case cases[] = {
     {"UnknownCodesetKeepsTheAsciiPart", "\xD0 lst", "NO-SUCH-CODESET", "? lst"},
     {"StatefulTargetEndsInInitialState", "\xD0", "UTF-7", "+BCA-"},
     {"QuestionMarkInStatefulTargetIsOutsideAShiftedRun", "\xD0\x98\xD0", "UTF-7", "+BCA-?+BCA-"},
+    // Longer texts than a label, which the conversion takes in pieces.
+    {"CharacterAcrossPieces", std::string(255, 'a') + "\xD0", "UTF-8",
+     std::string(255, 'a') + u8"Р"},
+    {"UndefinedByteAfterAFullPiece", std::string(256, 'a') + "\x98", "UTF-8",
+     std::string(256, 'a') + "?"},
+    {"ShiftBackAfterManyPieces", std::string(300, '\xD0'), "UTF-7",
+     "+" + repeat("BCAEIAQg", 100) + "-"},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -63,6 +76,30 @@ TEST(ToCodesetUtf8, EveryByteComesBackAsItsCharacter) {
   expected[0x98 - 1] = '?';  // the one byte Windows-1251 leaves undefined
   EXPECT_EQ(iconv_text(utf8, "UTF-8", "CP1251"), expected);
   EXPECT_LE(utf8.size(), 3 * all.size());
+}
+
+// Only the locales whose codeset the C library defines itself are known
+// without a look-up; any other name, however it looks, is looked up.
+TEST(DefinedCodeset, IsKnownOnlyForTheCLibrarysOwnLocales) {
+  const struct {
+    const char* locale_name;
+    const char* codeset;  // or nullptr
+  } cases[] = {
+      {"", "UTF-8"},           {"C", "UTF-8"},
+      {"POSIX", "UTF-8"},      {"C.UTF-8", "UTF-8"},
+      {"C.utf8", "UTF-8"},     {"ru_RU.UTF-8", nullptr},
+      {"en_US.utf8", nullptr}, {"ru_RU.KOI8-R", nullptr},
+      {"C.KOI8-R", nullptr},   {"c.utf8", nullptr},
+      {"C.UTF-8@x", nullptr},  {"UTF-8", nullptr},
+  };
+  for (const auto& c : cases) {
+    const char* codeset = defined_codeset(c.locale_name);
+    if (c.codeset == nullptr) {
+      EXPECT_EQ(codeset, nullptr) << c.locale_name;
+    } else {
+      EXPECT_STREQ(codeset, c.codeset) << c.locale_name;
+    }
+  }
 }
 
 }  // namespace

@@ -40,6 +40,8 @@ const LocaleCase locale_cases[] = {
     {"Koi8rByLang", {"LANG=ru_RU.KOI8-R"}, "ru_RU.KOI8-R", "KOI8-R", 122},
     {"Koi8rByLcCtype", {"LANG=C.UTF-8", "LC_CTYPE=ru_RU.KOI8-R"}, "ru_RU.KOI8-R", "KOI8-R", 122},
     {"LcAllOverridesLcCtype", {"LC_CTYPE=ru_RU.KOI8-R", "LC_ALL=C.UTF-8"}, nullptr, "UTF-8", 187},
+    {"CLcCtypeOverridesLang", {"LANG=ru_RU.KOI8-R", "LC_CTYPE=C"}, nullptr, "UTF-8", 187},
+    {"EmptyLcAllIsPassedOver", {"LC_ALL=", "LANG=ru_RU.KOI8-R"}, "ru_RU.KOI8-R", "KOI8-R", 122},
 };
 
 void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.name; }
