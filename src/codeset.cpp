@@ -65,7 +65,7 @@ std::string Converter::convert(const std::string& text) {
       keep_chunk();
     } else if (at_end) {
       if (failed) iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // back to it all the same
-      if (result.empty()) return std::string(chunk, out);          // most texts: one piece
+      if (result.empty()) return {chunk, out};                     // most texts: one piece
       keep_chunk();
       return result;
     } else if (failed) {
