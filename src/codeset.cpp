@@ -26,7 +26,10 @@ std::string ascii_only(std::string text) {
 
 }  // namespace
 
-Converter::Converter(const char* codeset) : cd_(iconv_open(codeset, "CP1251")) {}
+// UTF-8, the usual target, has no shift states, so its texts need no
+// closing call.
+Converter::Converter(const char* codeset)
+    : cd_(iconv_open(codeset, "CP1251")), has_shift_states_(std::strcmp(codeset, "UTF-8") != 0) {}
 
 Converter::~Converter() {
   if (is_open()) iconv_close(cd_);
@@ -53,8 +56,14 @@ std::string Converter::convert(const std::string& text) {
     out = chunk;
     out_left = sizeof chunk;
   };
+  const auto finish = [&]() -> std::string {
+    if (result.empty()) return {chunk, out};  // most texts: one piece
+    keep_chunk();
+    return std::move(result);
+  };
   for (;;) {
     const bool at_end = in_left == 0;
+    if (at_end && !has_shift_states_) return finish();
     // At the end, a call without input writes whatever a stateful target
     // still owes to return to its initial shift state, where the next text
     // starts.
@@ -65,9 +74,7 @@ std::string Converter::convert(const std::string& text) {
       keep_chunk();
     } else if (at_end) {
       if (failed) iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // back to it all the same
-      if (result.empty()) return {chunk, out};                     // most texts: one piece
-      keep_chunk();
-      return result;
+      return finish();
     } else if (failed) {
       // A byte that Windows-1251 leaves undefined, or a character the
       // target cannot show: one '?' stands for it, and the rest goes on.

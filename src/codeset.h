@@ -24,6 +24,7 @@ class Converter {
   [[nodiscard]] bool is_open() const;
 
   iconv_t cd_;
+  bool has_shift_states_;  // whether a text must end with a return to the initial state
 };
 
 /// The codeset that the C library itself defines for the locale named

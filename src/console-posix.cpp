@@ -97,7 +97,9 @@ void init_console() {
 }
 
 std::string to_oem(const std::string& text) {
-  static Converter console(locale_codeset().c_str());  // once per run
+  // Opened once per run and never closed: the end of the process releases
+  // it, and a close at exit would only add to the run's cost.
+  static Converter& console = *new Converter(locale_codeset().c_str());
   return console.convert(text);
 }
 
