@@ -1,14 +1,14 @@
 #include "child_process.h"
 
 #include <fcntl.h>
-#include <locale.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -19,6 +19,7 @@ namespace {
 
 std::vector<char*> pointers(std::vector<std::string>& strings) {
   std::vector<char*> result;
+  result.reserve(strings.size() + 1);
   for (std::string& s : strings) result.push_back(s.data());
   result.push_back(nullptr);
   return result;
@@ -36,7 +37,7 @@ void drain(int out_fd, int err_fd, Outcome& outcome,
            std::chrono::steady_clock::time_point deadline) {
   pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
   std::string* sinks[2] = {&outcome.out, &outcome.err};
-  int open_count = (out_fd >= 0) + (err_fd >= 0);
+  int open_count = static_cast<int>(out_fd >= 0) + static_cast<int>(err_fd >= 0);
   while (open_count > 0 && std::chrono::steady_clock::now() < deadline) {
     if (poll(fds, 2, 100) <= 0) continue;
     for (int i = 0; i < 2; ++i) {
@@ -56,8 +57,11 @@ void drain(int out_fd, int err_fd, Outcome& outcome,
 
 }  // namespace
 
-Outcome run_revlist(const std::vector<std::string>& env, const std::vector<std::string>& args,
-                    Input in, Output out) {
+// The environment and the arguments are both lists of strings; the tests name
+// them at each call.
+Outcome run_revlist(
+    const std::vector<std::string>& env,  // NOLINT(bugprone-easily-swappable-parameters)
+    const std::vector<std::string>& args, Input in, Output out) {
   std::vector<std::string> argv;
   std::string valgrind_log;
   if (const char* valgrind = std::getenv("REVLIST_VALGRIND")) {
@@ -72,7 +76,7 @@ Outcome run_revlist(const std::vector<std::string>& env, const std::vector<std::
             "--errors-for-leak-kinds=definite,indirect",
             "--log-file=" + valgrind_log};
   }
-  argv.push_back(REVLIST_PATH);
+  argv.emplace_back(REVLIST_PATH);
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<std::string> envp_strings = env;
   std::vector<char*> argv_pointers = pointers(argv);
@@ -159,7 +163,7 @@ Outcome run_revlist(const std::vector<std::string>& env, const std::vector<std::
 std::string utf8_transcript() { return read_file(TRANSCRIPT_PATH); }
 
 bool has_locale(const char* locale) {
-  locale_t named = newlocale(LC_CTYPE_MASK, locale, static_cast<locale_t>(0));
-  if (named) freelocale(named);
-  return named != static_cast<locale_t>(0);
+  locale_t named = newlocale(LC_CTYPE_MASK, locale, nullptr);
+  if (named != nullptr) freelocale(named);
+  return named != nullptr;
 }

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -17,6 +16,7 @@
 #endif
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -70,7 +70,7 @@ class TerminalRun {
   TerminalRun(const TerminalRun&) = delete;
   TerminalRun& operator=(const TerminalRun&) = delete;
 
-  bool started() const { return pid_ > 0; }
+  [[nodiscard]] bool started() const { return pid_ > 0; }
 
   // Reads what the screen shows until it holds `enough`, or for all of
   // `timeout` when `enough` is empty; returns all it has shown so far.
@@ -90,7 +90,7 @@ class TerminalRun {
 
   // Whether revlist has taken the terminal out of its line mode, that is,
   // is waiting for the key.
-  bool waiting_for_key() {
+  [[nodiscard]] bool waiting_for_key() const {
     const auto deadline = Clock::now() + std::chrono::seconds(10);
     while (Clock::now() < deadline) {
       termios now;
@@ -100,7 +100,7 @@ class TerminalRun {
     return false;
   }
 
-  void type(const std::string& keys) {
+  void type(const std::string& keys) const {
     ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
 
@@ -118,7 +118,7 @@ class TerminalRun {
     return -1;
   }
 
-  void send_signal(int signal_number) { kill(pid_, signal_number); }
+  void send_signal(int signal_number) const { kill(pid_, signal_number); }
 
   bool settings_as_before() {
     termios after;
@@ -126,7 +126,7 @@ class TerminalRun {
   }
 
   // What a shell would read next from the terminal.
-  std::string unread_input() {
+  [[nodiscard]] std::string unread_input() const {
     termios raw;
     tcgetattr(terminal_, &raw);
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON);

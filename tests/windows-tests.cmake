@@ -2,10 +2,21 @@
 # Russian locale, which gives the ANSI code page 1251 and the OEM code page
 # 866; built on Windows, they run as they are.
 target_sources(to_oem_test PRIVATE to_oem_win32_test.cpp)
-add_test(NAME to_oem_test COMMAND to_oem_test)
-set_tests_properties(to_oem_test PROPERTIES SKIP_REGULAR_EXPRESSION "${skipped_gtest}")
 
 if(NOT CMAKE_CROSSCOMPILING)
+  revlist_discover_tests(to_oem_test)
+  return()
+endif()
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  revlist_skip_test(wine "Wine is not installed: the Windows tests cannot run")
+  return()
+endif()
+# Wine takes its code pages from the locale; without it, it falls back to
+# 1252 and 437.
+execute_process(COMMAND locale -a OUTPUT_VARIABLE locales ERROR_QUIET)
+if(NOT locales MATCHES "(^|\n)ru_RU\.utf8(\n|$)")
+  revlist_skip_test(wine "the locale ru_RU.UTF-8 is not installed (localedef -i ru_RU -f UTF-8 \
+ru_RU.UTF-8 makes it): the Windows tests need its code pages")
   return()
 endif()
 
@@ -26,9 +37,16 @@ add_test(NAME transcript.arguments
   COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine-transcript.sh
     ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:revlist> ${CMAKE_CURRENT_SOURCE_DIR}/transcript.txt
     --help -x "two words")
-set_tests_properties(wine.prefix to_oem_test transcript transcript.arguments
+set_tests_properties(wine.prefix transcript transcript.arguments
   PROPERTIES ENVIRONMENT "${wine_environment}")
-set_tests_properties(to_oem_test transcript transcript.arguments PROPERTIES FIXTURES_REQUIRED wine)
+set_tests_properties(transcript transcript.arguments PROPERTIES FIXTURES_REQUIRED wine)
+
+# Each case on its own under Wine, listed when the tests start, with the
+# environment above (the listing, too, runs under Wine).
+set_property(TARGET to_oem_test PROPERTY CROSSCOMPILING_EMULATOR
+  ${CMAKE_COMMAND} -E env ${wine_environment} ${CMAKE_CROSSCOMPILING_EMULATOR})
+revlist_discover_tests(to_oem_test DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 600
+  PROPERTIES FIXTURES_REQUIRED wine)
 
 find_program(MINGW_OBJDUMP NAMES x86_64-w64-mingw32-objdump objdump)
 add_test(NAME imports
