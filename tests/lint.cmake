@@ -25,8 +25,14 @@ endif()
 function(revlist_tidy_tests)
   set(arguments -p ${CMAKE_BINARY_DIR} --quiet)
   if(CMAKE_CROSSCOMPILING AND MINGW)
-    # clang reads the cross compiler's command lines as for its target.
+    # clang reads the cross compiler's command lines as for its target, with
+    # that compiler's C++ library, which it does not find by itself.
     list(APPEND arguments "--extra-arg=--target=${CMAKE_SYSTEM_PROCESSOR}-w64-mingw32")
+    foreach(directory ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
+      if(directory MATCHES "/c\\+\\+(/|$)")
+        list(APPEND arguments "--extra-arg=-isystem${directory}")
+      endif()
+    endforeach()
   endif()
   set(directories ${PROJECT_SOURCE_DIR})
   set(sources)

@@ -34,3 +34,16 @@ function(revlist_discover_tests target)
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${guard}")
 endfunction()
+
+# revlist_discover_wine_tests(TARGET ENVIRONMENT VARIABLE=VALUE... [options
+#                             as for revlist_discover_tests]):
+# the same for a cross-built binary, whose cases are listed when the tests
+# start (so that the build needs no Wine), and listed and run under Wine with
+# the environment given.
+function(revlist_discover_wine_tests target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "ENVIRONMENT;PROPERTIES")
+  set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR
+    ${CMAKE_COMMAND} -E env ${arg_ENVIRONMENT} ${CMAKE_CROSSCOMPILING_EMULATOR})
+  revlist_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 600
+    ${arg_UNPARSED_ARGUMENTS} PROPERTIES ${arg_PROPERTIES})
+endfunction()
