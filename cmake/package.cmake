@@ -19,7 +19,8 @@ else()
   set(CPACK_GENERATOR DEB TGZ)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-  # dpkg-shlibdeps (dpkg-dev) names the libraries the program needs.
+  # dpkg-shlibdeps (dpkg-dev) names the libraries the program needs; cpack
+  # runs file to find what to give it.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
 

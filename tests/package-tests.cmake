@@ -16,10 +16,13 @@ if(WIN32)
 else()
   find_program(DPKG_EXECUTABLE dpkg)
   find_program(DPKG_SHLIBDEPS_EXECUTABLE dpkg-shlibdeps)
+  find_program(FILE_EXECUTABLE file)  # cpack's DEB generator runs it to find the executables
   if(NOT DPKG_EXECUTABLE)
     revlist_skip_test(package.deb "dpkg is not installed")
   elseif(NOT DPKG_SHLIBDEPS_EXECUTABLE)
     revlist_skip_test(package.deb "dpkg-shlibdeps is not installed (dpkg-dev)")
+  elseif(NOT FILE_EXECUTABLE)
+    revlist_skip_test(package.deb "file is not installed")
   else()
     add_test(NAME package.deb
       COMMAND sh ${package_script} deb ${CMAKE_CPACK_COMMAND} ${package_config}
