@@ -46,16 +46,18 @@ revlist_discover_wine_tests(to_oem_test ENVIRONMENT ${wine_environment}
 
 # That a case failing beside one that skips, in a Windows test binary under
 # Wine, makes tools/report fail; GoogleTest as this build made it.
-string(REPLACE ";" "|" planted_environment "${wine_environment}")  # one argument
-add_test(NAME report.planted_faults
-  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/planted-faults.sh ${PROJECT_SOURCE_DIR}
-    ${CMAKE_CURRENT_BINARY_DIR}/planted
-    -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE} -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
-    -DGTEST_INCLUDE_DIR=${REVLIST_GTEST_SOURCE_DIR}/googletest/include
-    -DGTEST_LIBRARY=$<TARGET_LINKER_FILE:gtest>
-    -DGTEST_MAIN_LIBRARY=$<TARGET_LINKER_FILE:gtest_main>
-    "-DREVLIST_WINE_ENVIRONMENT=${planted_environment}")
-set_tests_properties(report.planted_faults PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 900)
+if(TARGET gtest)
+  string(REPLACE ";" "|" planted_environment "${wine_environment}")  # one argument
+  add_test(NAME report.planted_faults
+    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/planted-faults.sh ${PROJECT_SOURCE_DIR}
+      ${CMAKE_CURRENT_BINARY_DIR}/planted
+      -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE} -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
+      -DGTEST_INCLUDE_DIR=${REVLIST_GTEST_SOURCE_DIR}/googletest/include
+      -DGTEST_LIBRARY=$<TARGET_LINKER_FILE:gtest>
+      -DGTEST_MAIN_LIBRARY=$<TARGET_LINKER_FILE:gtest_main>
+      "-DREVLIST_WINE_ENVIRONMENT=${planted_environment}")
+  set_tests_properties(report.planted_faults PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 900)
+endif()
 
 find_program(MINGW_OBJDUMP NAMES x86_64-w64-mingw32-objdump objdump)
 add_test(NAME imports
