@@ -6,6 +6,8 @@
 
 std::string iconv_text(const std::string& text, const char* from, const char* to) {
   iconv_t cd = iconv_open(to, from);
+  // iconv_open says it failed with (iconv_t)-1.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open");
   std::string in = text;
   std::string out(4 * in.size() + 4, '\0');

@@ -1,27 +1,77 @@
-# The tree follows .clang-format, and the program's sources pass .clang-tidy.
+# The tree follows .clang-format, and every source the build compiles passes
+# .clang-tidy.
 find_program(CLANG_FORMAT_EXECUTABLE clang-format)
 find_program(CLANG_TIDY_EXECUTABLE clang-tidy)
 
-file(GLOB formatted_files CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.h
-  ${PROJECT_SOURCE_DIR}/tests/*.cpp ${PROJECT_SOURCE_DIR}/tests/*.h
-  ${PROJECT_SOURCE_DIR}/bench/*.c ${PROJECT_SOURCE_DIR}/bench/*.cpp)
-if(CLANG_FORMAT_EXECUTABLE)
-  add_test(NAME lint.clang_format
-    COMMAND ${CLANG_FORMAT_EXECUTABLE} --dry-run --Werror ${formatted_files})
-else()
-  revlist_skip_test(lint.clang_format "clang-format is not installed")
+# The format check reads the whole tree, so the native test build alone does it.
+if(NOT CMAKE_CROSSCOMPILING AND NOT REVLIST_FUZZ)
+  file(GLOB formatted_files CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.h
+    ${PROJECT_SOURCE_DIR}/tests/*.cpp ${PROJECT_SOURCE_DIR}/tests/*.h
+    ${PROJECT_SOURCE_DIR}/tests/planted/*.cpp
+    ${PROJECT_SOURCE_DIR}/bench/*.c ${PROJECT_SOURCE_DIR}/bench/*.cpp)
+  if(CLANG_FORMAT_EXECUTABLE)
+    add_test(NAME lint.clang_format
+      COMMAND ${CLANG_FORMAT_EXECUTABLE} --dry-run --Werror ${formatted_files})
+  else()
+    revlist_skip_test(lint.clang_format "clang-format is not installed")
+  endif()
 endif()
 
+# lint.clang_tidy.FILE for each source of the project that some target of
+# this build compiles, found once every target is defined: a new source is
+# checked without being named here. Sources from elsewhere (GoogleTest, where
+# the build compiles it) are left alone.
+function(revlist_tidy_tests)
+  set(arguments -p ${CMAKE_BINARY_DIR} --quiet)
+  if(CMAKE_CROSSCOMPILING AND MINGW)
+    # clang reads the cross compiler's command lines as for its target, with
+    # that compiler's C++ library, which it does not find by itself.
+    list(APPEND arguments "--extra-arg=--target=${CMAKE_SYSTEM_PROCESSOR}-w64-mingw32")
+    foreach(directory ${CMAKE_CXX_IMPLICIT_INCLUDE_DIRECTORIES})
+      if(directory MATCHES "/c\\+\\+(/|$)")
+        list(APPEND arguments "--extra-arg=-isystem${directory}")
+      endif()
+    endforeach()
+  endif()
+  set(directories ${PROJECT_SOURCE_DIR})
+  set(sources)
+  while(directories)
+    list(POP_FRONT directories directory)
+    get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+    list(APPEND directories ${subdirectories})
+    get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      get_target_property(type ${target} TYPE)
+      if(type STREQUAL "INTERFACE_LIBRARY")
+        continue()
+      endif()
+      get_target_property(target_sources ${target} SOURCES)
+      get_target_property(target_dir ${target} SOURCE_DIR)
+      foreach(source ${target_sources})
+        if(source MATCHES "^\\$<" OR NOT source MATCHES "\\.(c|cc|cpp)$")
+          continue()
+        endif()
+        get_filename_component(source ${source} ABSOLUTE BASE_DIR ${target_dir})
+        string(FIND "${source}" "${PROJECT_SOURCE_DIR}/" at)
+        if(at EQUAL 0)
+          list(APPEND sources ${source})
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
+  list(REMOVE_DUPLICATES sources)
+  foreach(source ${sources})
+    file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${source})
+    add_test(NAME lint.clang_tidy.${name} COMMAND ${CLANG_TIDY_EXECUTABLE} ${arguments} ${source})
+    # .clang-tidy makes every warning an error; this catches any it prints all the same.
+    set_tests_properties(lint.clang_tidy.${name} PROPERTIES
+      FAIL_REGULAR_EXPRESSION "warning:|error:" TIMEOUT 600)
+  endforeach()
+endfunction()
+
 if(CLANG_TIDY_EXECUTABLE)
-  add_test(NAME lint.clang_tidy
-    COMMAND ${CLANG_TIDY_EXECUTABLE} -p ${CMAKE_BINARY_DIR} --quiet
-      ${PROJECT_SOURCE_DIR}/src/revlist.cpp ${PROJECT_SOURCE_DIR}/src/console-posix.cpp
-      ${PROJECT_SOURCE_DIR}/src/terminal.cpp ${PROJECT_SOURCE_DIR}/src/key.cpp
-      ${PROJECT_SOURCE_DIR}/src/codeset.cpp ${PROJECT_SOURCE_DIR}/src/code_page.cpp)
-  # clang-tidy exits 0 on warnings that are not errors; .clang-tidy makes
-  # them all errors, and this catches any it prints all the same.
-  set_tests_properties(lint.clang_tidy PROPERTIES FAIL_REGULAR_EXPRESSION "warning:|error:")
+  cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL revlist_tidy_tests)
 else()
   revlist_skip_test(lint.clang_tidy "clang-tidy is not installed")
 endif()

@@ -1,6 +1,7 @@
 // libFuzzer target for the text conversion: any bytes at all, into the
 // console's encoding (UTF-8 under LC_ALL=C.UTF-8) and into named ones.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -17,10 +18,8 @@ void require(bool condition) {
 }
 
 bool is_ascii(const std::string& text) {
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ TEST(ToOem, TextEndsBeforeItsFirstNul) {
 }
 
 TEST(ToOem, LeavesItsInputAsItWas) {
-  const std::string label = "\xD0\xE0\xE7\xEC\xE5\xF0 lst = ";
-  const std::string before = label;
+  const char* const text = "\xD0\xE0\xE7\xEC\xE5\xF0 lst = ";
+  std::string label = text;  // not const: to_oem must not need it to be
   to_oem(label);
-  EXPECT_EQ(label, before);
+  EXPECT_EQ(label, text);
 }

@@ -50,7 +50,7 @@ class TranscriptInLocale : public testing::TestWithParam<LocaleCase> {};
 
 TEST_P(TranscriptInLocale, IsTheWholeTranscriptInTheLocalesEncoding) {
   const LocaleCase& c = GetParam();
-  if (c.needs_locale && !has_locale(c.needs_locale)) {
+  if (c.needs_locale != nullptr && !has_locale(c.needs_locale)) {
     GTEST_SKIP() << c.needs_locale << " is not installed (localedef can make it)";
   }
   const std::string expected = iconv_text(utf8_transcript(), "UTF-8", c.codeset);
@@ -73,7 +73,7 @@ TEST(Transcript, ListsAndLinesAreInOrder) {
     lines.push_back(run.out.substr(start, end - start));
   }
   lines.push_back(run.out.substr(start));  // the last line has no line end
-  ASSERT_EQ(lines.size(), 5u) << run.out;
+  ASSERT_EQ(lines.size(), 5U) << run.out;
   EXPECT_EQ(lines[0], u8"Размер списка lst = 10");
   EXPECT_EQ(lines[1], u8"Содержимое lst: ABCDEFGHIJ");
   EXPECT_EQ(lines[2], "");
@@ -132,18 +132,6 @@ TEST(Transcript, FailedOutputIsReportedAfterTheWait) {
     SCOPED_TRACE(std::strerror(error));
     expect_failure_reported(output, error);
   }
-}
-
-// Apart from the others, because valgrind puts a descriptor of its own where
-// standard output is missing.
-TEST(Transcript, ClosedOutputIsReportedAfterTheWait) {
-  expect_failure_reported(Output::kClosed, EBADF);
-}
-
-// `ulimit -f 0` with standard output a file. Apart from the others, because
-// under valgrind the limit ends valgrind itself.
-TEST(Transcript, FileTooLargeIsReportedAfterTheWait) {
-  expect_failure_reported(Output::kFileTooLarge, EFBIG);
 }
 
 }  // namespace

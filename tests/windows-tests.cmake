@@ -57,7 +57,7 @@ foreach(case IN LISTS system_cases)
     run_under_wine(ru_RU ${case})
   endif()
 endforeach()
-set_tests_properties(${system_cases} PROPERTIES SKIP_REGULAR_EXPRESSION "${skipped_gtest}")
+set_tests_properties(${system_cases} PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 
 if(NOT CMAKE_CROSSCOMPILING)
   gtest_add_tests(TARGET to_oem_test SOURCES to_oem_test.cpp)
@@ -112,3 +112,19 @@ foreach(output full closed)
       ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:revlist> ${output})
   run_under_wine(ru_RU write_failure.${output})
 endforeach()
+
+# That a case failing beside one that skips, in a Windows test binary under
+# Wine, makes tools/report fail; GoogleTest as this build made it.
+if(TARGET gtest)
+  wine_environment(environment ru_RU)
+  string(REPLACE ";" "|" planted_environment "${environment}")  # one argument
+  add_test(NAME report.planted_faults
+    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/planted-faults.sh ${PROJECT_SOURCE_DIR}
+      ${CMAKE_CURRENT_BINARY_DIR}/planted
+      -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE} -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
+      -DGTEST_INCLUDE_DIR=${REVLIST_GTEST_SOURCE_DIR}/googletest/include
+      -DGTEST_LIBRARY=$<TARGET_LINKER_FILE:gtest>
+      -DGTEST_MAIN_LIBRARY=$<TARGET_LINKER_FILE:gtest_main>
+      "-DREVLIST_WINE_ENVIRONMENT=${planted_environment}")
+  set_tests_properties(report.planted_faults PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 900)
+endif()

@@ -1,0 +1,1 @@
+// A test binary without a test: GoogleTest runs nothing and exits 0.
