@@ -206,7 +206,9 @@ int ms_until(std::chrono::steady_clock::time_point deadline) {
 
 Keyboard::Keyboard(int fd) : fd_(fd) {
   termios settings;
-  is_terminal_ = tcgetattr(fd, &settings) == 0;
+  // A terminal open for writing only gives no keys: its first read fails,
+  // as a closed input does, and no key is left for the shell after it.
+  is_terminal_ = tcgetattr(fd, &settings) == 0 && (fcntl(fd, F_GETFL) & O_ACCMODE) != O_WRONLY;
   if (!is_terminal_) return;
   terminal_fd = fd;
   raw = 0;

@@ -7,6 +7,11 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#if __has_include(<pty.h>)
+#include <pty.h>
+#else
+#include <util.h>
+#endif
 
 #include <cerrno>
 #include <chrono>
@@ -111,7 +116,8 @@ Outcome run_revlist(const std::vector<std::string>& env, const std::vector<std::
 
   char input_template[] = "/tmp/revlist-input-XXXXXX";
   int input_fd = -1;
-  int key_fd = -1;  // the test's end of a pipe on standard input
+  int key_fd = -1;           // the test's end of a pipe on standard input
+  int terminal_master = -1;  // kept open so that the terminal does not hang up
   if (in == Input::kFile) {
     input_fd = mkstemp(input_template);
     if (write(input_fd, "y\n", 2) != 2 || lseek(input_fd, 0, SEEK_SET) != 0) {
@@ -124,6 +130,13 @@ Outcome run_revlist(const std::vector<std::string>& env, const std::vector<std::
     fcntl(key_pipe[0], F_SETFL, O_NONBLOCK);
     input_fd = key_pipe[0];
     key_fd = key_pipe[1];
+  } else if (in == Input::kWriteOnlyTerminal) {
+    int terminal = -1;
+    if (openpty(&terminal_master, &terminal, nullptr, nullptr, nullptr) != 0) {
+      throw std::runtime_error("openpty");
+    }
+    input_fd = open(ttyname(terminal), O_WRONLY | O_NOCTTY);
+    close(terminal);
   }
 
   int out_pipe[2] = {-1, -1};
@@ -163,6 +176,7 @@ Outcome run_revlist(const std::vector<std::string>& env, const std::vector<std::
         break;
       case Input::kFile:
       case Input::kNonBlockingPipe:
+      case Input::kWriteOnlyTerminal:
         dup2(input_fd, STDIN_FILENO);
         break;
     }
@@ -216,6 +230,7 @@ Outcome run_revlist(const std::vector<std::string>& env, const std::vector<std::
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
+  if (terminal_master >= 0) close(terminal_master);
 
   if (!valgrind_log.empty()) {
     outcome.err += read_file(valgrind_log);

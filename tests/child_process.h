@@ -10,7 +10,8 @@ enum class Input {
   kNull,
   kClosed,
   kFile,
-  kNonBlockingPipe,  // empty and O_NONBLOCK; a key comes once revlist waits
+  kNonBlockingPipe,    // empty and O_NONBLOCK; a key comes once revlist waits
+  kWriteOnlyTerminal,  // a terminal, open for writing only
 };
 enum class Output {
   kPipe,

@@ -92,7 +92,10 @@ TEST(Transcript, ArgumentsChangeNothing) {
 
 TEST(Transcript, AnyStandardInputEndsTheWait) {
   const std::pair<const char*, Input> inputs[] = {
-      {"/dev/null", Input::kNull}, {"closed", Input::kClosed}, {"a file", Input::kFile}};
+      {"/dev/null", Input::kNull},
+      {"closed", Input::kClosed},
+      {"a file", Input::kFile},
+      {"a terminal open for writing only", Input::kWriteOnlyTerminal}};
   for (const auto& [name, input] : inputs) {
     SCOPED_TRACE(name);
     expect_success(run_revlist({"LC_ALL=C.UTF-8"}, {}, input), utf8_transcript());
