@@ -32,16 +32,16 @@ Output output() {
 }
 
 std::wstring decode(const std::string& text, unsigned code_page) {
-  if (text.empty()) return std::wstring();
+  if (text.empty()) return {};
   const int length = static_cast<int>(text.size());
   const int size = MultiByteToWideChar(code_page, 0, text.data(), length, nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(code_page, 0, text.data(), length, &wide[0], size);
+  MultiByteToWideChar(code_page, 0, text.data(), length, wide.data(), size);
   return wide;
 }
 
 std::string encode(const std::wstring& wide, unsigned code_page) {
-  if (wide.empty()) return std::string();
+  if (wide.empty()) return {};
   const bool replace = takes_default_char(code_page);
   const DWORD flags = replace ? WC_NO_BEST_FIT_CHARS : 0;
   const char* const default_char = replace ? "?" : nullptr;
@@ -49,7 +49,7 @@ std::string encode(const std::wstring& wide, unsigned code_page) {
   const int size =
       WideCharToMultiByte(code_page, flags, wide.data(), length, nullptr, 0, default_char, nullptr);
   std::string bytes(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(code_page, flags, wide.data(), length, &bytes[0], size, default_char,
+  WideCharToMultiByte(code_page, flags, wide.data(), length, bytes.data(), size, default_char,
                       nullptr);
   return bytes;
 }
@@ -100,7 +100,7 @@ class OutputBuffer : public std::streambuf {
     while (left > 0) {
       DWORD written = 0;
       const auto piece = static_cast<DWORD>(left < largest_write ? left : largest_write);
-      if (!WriteFile(standard_output(), next, piece, &written, nullptr)) return fail();
+      if (WriteFile(standard_output(), next, piece, &written, nullptr) == FALSE) return fail();
       next += written;
       left -= written;
     }
@@ -114,7 +114,7 @@ class OutputBuffer : public std::streambuf {
     while (left > 0) {
       DWORD written = 0;
       const auto piece = static_cast<DWORD>(left < largest_write ? left : largest_write);
-      if (!WriteConsoleW(standard_output(), next, piece, &written, nullptr)) return fail();
+      if (WriteConsoleW(standard_output(), next, piece, &written, nullptr) == FALSE) return fail();
       next += written;
       left -= written;
     }
@@ -145,7 +145,7 @@ OutputBuffer& output_buffer() {
 }  // namespace
 
 std::string to_code_page(const std::string& text, unsigned code_page) {
-  return encode(decode(text.c_str(), windows_1251), code_page);
+  return encode(decode(text.substr(0, text.find('\0')), windows_1251), code_page);
 }
 
 void init_console() {
@@ -174,7 +174,7 @@ std::string to_oem(const std::string& text) {
 
 std::string output_failure() {
   const OutputBuffer& buffer = output_buffer();
-  if (!buffer.failed()) return std::string();
+  if (!buffer.failed()) return {};
   wchar_t* message = nullptr;
   const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
