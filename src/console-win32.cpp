@@ -1,7 +1,8 @@
 // The console on Windows. A console window is written in UTF-16, so that the
-// labels show as Cyrillic whatever its code pages; output redirected to a
-// file or a pipe gets the OEM code page's bytes, with the C runtime's CR LF
-// line ends. The console runtime reads the key.
+// labels and the system's reason for a failed write show as what they are
+// whatever its code pages; output and errors redirected to a file or a pipe
+// get the OEM code page's bytes, with the C runtime's CR LF line ends. The
+// console runtime reads the key.
 
 #include <conio.h>
 #include <windows.h>
@@ -20,28 +21,33 @@ constexpr unsigned windows_1251 = 1251;
 // The largest piece handed to one WriteFile or WriteConsoleW.
 constexpr std::size_t largest_write = 1U << 20;
 
-HANDLE standard_output() { return GetStdHandle(STD_OUTPUT_HANDLE); }
+bool is_console(DWORD standard_handle) {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(standard_handle), &mode) != FALSE;
+}
 
-// Chosen once: what standard output is does not change during a run.
+// Chosen once: what the standard handles are does not change during a run.
 Output output() {
-  static const Output chosen = [] {
-    DWORD mode = 0;
-    return choose_output(GetConsoleMode(standard_output(), &mode) != 0, GetACP(), GetOEMCP());
-  }();
+  static const Output chosen = choose_output(is_console(STD_OUTPUT_HANDLE), GetACP(), GetOEMCP());
   return chosen;
 }
 
+bool error_is_console() {
+  static const bool console = is_console(STD_ERROR_HANDLE);
+  return console;
+}
+
 std::wstring decode(const std::string& text, unsigned code_page) {
-  if (text.empty()) return std::wstring();
+  if (text.empty()) return {};
   const int length = static_cast<int>(text.size());
   const int size = MultiByteToWideChar(code_page, 0, text.data(), length, nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(code_page, 0, text.data(), length, &wide[0], size);
+  MultiByteToWideChar(code_page, 0, text.data(), length, wide.data(), size);
   return wide;
 }
 
 std::string encode(const std::wstring& wide, unsigned code_page) {
-  if (wide.empty()) return std::string();
+  if (wide.empty()) return {};
   const bool replace = takes_default_char(code_page);
   const DWORD flags = replace ? WC_NO_BEST_FIT_CHARS : 0;
   const char* const default_char = replace ? "?" : nullptr;
@@ -49,17 +55,18 @@ std::string encode(const std::wstring& wide, unsigned code_page) {
   const int size =
       WideCharToMultiByte(code_page, flags, wide.data(), length, nullptr, 0, default_char, nullptr);
   std::string bytes(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(code_page, flags, wide.data(), length, &bytes[0], size, default_char,
+  WideCharToMultiByte(code_page, flags, wide.data(), length, bytes.data(), size, default_char,
                       nullptr);
   return bytes;
 }
 
-// std::cout's buffer: it keeps what is written until a flush, then writes
-// all of it, each LF as CR LF, to the console as UTF-16 or to a file or pipe
-// as bytes. The first failure is remembered, and what was kept is dropped.
+// The buffer of std::cout or std::cerr, on their standard handle: it keeps
+// what is written until a flush, then writes all of it, each LF as CR LF, to
+// the console as UTF-16 (the text being UTF-8) or to a file or pipe as
+// bytes. The first failure is remembered, and what was kept is dropped.
 class OutputBuffer : public std::streambuf {
  public:
-  explicit OutputBuffer(bool console) : console_(console) {}
+  OutputBuffer(HANDLE handle, bool console) : handle_(handle), console_(console) {}
 
   [[nodiscard]] bool failed() const { return failed_; }
   [[nodiscard]] DWORD error() const { return error_; }
@@ -100,7 +107,7 @@ class OutputBuffer : public std::streambuf {
     while (left > 0) {
       DWORD written = 0;
       const auto piece = static_cast<DWORD>(left < largest_write ? left : largest_write);
-      if (!WriteFile(standard_output(), next, piece, &written, nullptr)) return fail();
+      if (WriteFile(handle_, next, piece, &written, nullptr) == FALSE) return fail();
       next += written;
       left -= written;
     }
@@ -114,7 +121,7 @@ class OutputBuffer : public std::streambuf {
     while (left > 0) {
       DWORD written = 0;
       const auto piece = static_cast<DWORD>(left < largest_write ? left : largest_write);
-      if (!WriteConsoleW(standard_output(), next, piece, &written, nullptr)) return fail();
+      if (WriteConsoleW(handle_, next, piece, &written, nullptr) == FALSE) return fail();
       next += written;
       left -= written;
     }
@@ -129,29 +136,37 @@ class OutputBuffer : public std::streambuf {
     return false;
   }
 
+  HANDLE handle_;
   bool console_;
   std::string pending_;
   bool failed_ = false;
   DWORD error_ = ERROR_SUCCESS;
 };
 
-// Made once and never destroyed: std::cout is flushed at exit, after the
-// program's own static objects are gone.
+// Made once and never destroyed: std::cout and std::cerr are flushed at
+// exit, after the program's own static objects are gone.
 OutputBuffer& output_buffer() {
-  static auto* buffer = new OutputBuffer(output() == Output::console);
+  static auto* buffer =
+      new OutputBuffer(GetStdHandle(STD_OUTPUT_HANDLE), output() == Output::console);
+  return *buffer;
+}
+
+OutputBuffer& error_buffer() {
+  static auto* buffer = new OutputBuffer(GetStdHandle(STD_ERROR_HANDLE), error_is_console());
   return *buffer;
 }
 
 }  // namespace
 
 std::string to_code_page(const std::string& text, unsigned code_page) {
-  return encode(decode(text.c_str(), windows_1251), code_page);
+  return encode(decode(text.substr(0, text.find('\0')), windows_1251), code_page);
 }
 
 void init_console() {
   // Writing to a pipe without a reader fails on Windows without ending the
-  // process, so the buffer is all there is to set up.
+  // process, so the buffers are all there is to set up.
   std::cout.rdbuf(&output_buffer());
+  std::cerr.rdbuf(&error_buffer());
 }
 
 std::string to_oem(const std::string& text) {
@@ -174,7 +189,7 @@ std::string to_oem(const std::string& text) {
 
 std::string output_failure() {
   const OutputBuffer& buffer = output_buffer();
-  if (!buffer.failed()) return std::string();
+  if (!buffer.failed()) return {};
   wchar_t* message = nullptr;
   const DWORD length = FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -183,8 +198,9 @@ std::string output_failure() {
   LocalFree(message);
   reason.erase(reason.find_last_not_of(L" \t\r\n") + 1);
   if (reason.empty()) return "system error " + std::to_string(buffer.error());
-  // For standard error, which a console shows in the OEM code page too.
-  return encode(reason, GetOEMCP());
+  // As std::cerr's buffer takes it: UTF-8 for a console, which it writes as
+  // UTF-16; for a file or a pipe, the OEM code page.
+  return encode(reason, error_is_console() ? CP_UTF8 : GetOEMCP());
 }
 
 void wait_for_key() { _getch(); }

@@ -8,7 +8,8 @@
 /// Sets standard output up for the console. From here on std::cout writes
 /// through the platform's own buffer, which sends its bytes on each flush,
 /// and a write that fails (a full disk, a pipe whose reader has gone) fails
-/// the stream instead of ending the process.
+/// the stream instead of ending the process. On Windows std::cerr gets such
+/// a buffer too, so that a console shows its text in Unicode.
 void init_console();
 
 /// Returns `text`, a Windows-1251 text read up to its first NUL, in the
@@ -17,8 +18,9 @@ void init_console();
 /// OEM code page. ASCII bytes come back unchanged.
 std::string to_oem(const std::string& text);
 
-/// Why standard output first failed, in the system's words; empty while
-/// every write has succeeded.
+/// Why standard output first failed, in the system's words, as std::cerr
+/// takes them: on Windows, UTF-8 where standard error is a console, else the
+/// OEM code page's bytes. Empty while every write has succeeded.
 std::string output_failure();
 
 /// Waits for one key press on the console, without echoing it; what arrives

@@ -1,9 +1,7 @@
 #include "child_process.h"
 
 #include <fcntl.h>
-#include <locale.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +13,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -25,6 +25,7 @@ namespace {
 
 std::vector<char*> pointers(std::vector<std::string>& strings) {
   std::vector<char*> result;
+  result.reserve(strings.size() + 1);
   for (std::string& s : strings) result.push_back(s.data());
   result.push_back(nullptr);
   return result;
@@ -90,12 +91,10 @@ bool reach_the_wait(pid_t pid, int& out_fd, int& err_fd, Outcome& outcome,
   return false;
 }
 
-}  // namespace
-
-Outcome run_revlist(const std::vector<std::string>& env, const std::vector<std::string>& args,
-                    Input in, Output out) {
+// revlist's command line, under memcheck where REVLIST_VALGRIND names
+// valgrind; `valgrind_log` is then the file that memcheck writes.
+std::vector<std::string> command(const std::vector<std::string>& args, std::string& valgrind_log) {
   std::vector<std::string> argv;
-  std::string valgrind_log;
   if (const char* valgrind = std::getenv("REVLIST_VALGRIND")) {
     char log_template[] = "/tmp/revlist-memcheck-XXXXXX";
     close(mkstemp(log_template));
@@ -108,19 +107,27 @@ Outcome run_revlist(const std::vector<std::string>& env, const std::vector<std::
             "--errors-for-leak-kinds=definite,indirect",
             "--log-file=" + valgrind_log};
   }
-  argv.push_back(REVLIST_PATH);
+  argv.emplace_back(REVLIST_PATH);
   argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<std::string> envp_strings = env;
-  std::vector<char*> argv_pointers = pointers(argv);
-  std::vector<char*> envp = pointers(envp_strings);
+  return argv;
+}
 
-  char input_template[] = "/tmp/revlist-input-XXXXXX";
-  int input_fd = -1;
-  int key_fd = -1;           // the test's end of a pipe on standard input
+// The descriptors of one run: those that revlist's standard streams are
+// made from, and the test's own ends. -1 where the run has none.
+struct Streams {
+  int input = -1;            // for standard input: a file or the read end of a pipe
+  int keys = -1;             // the test's end of a pipe on standard input
   int terminal_master = -1;  // kept open so that the terminal does not hang up
+  int out_pipe[2] = {-1, -1};
+  int err_pipe[2] = {-1, -1};
+  int output = -1;  // for standard output: a file
+};
+
+void open_input(Input in, Streams& streams) {
   if (in == Input::kFile) {
-    input_fd = mkstemp(input_template);
-    if (write(input_fd, "y\n", 2) != 2 || lseek(input_fd, 0, SEEK_SET) != 0) {
+    char input_template[] = "/tmp/revlist-input-XXXXXX";
+    streams.input = mkstemp(input_template);
+    if (write(streams.input, "y\n", 2) != 2 || lseek(streams.input, 0, SEEK_SET) != 0) {
       throw std::runtime_error("cannot write the input file");
     }
     unlink(input_template);
@@ -128,21 +135,23 @@ Outcome run_revlist(const std::vector<std::string>& env, const std::vector<std::
     int key_pipe[2];
     if (pipe(key_pipe) != 0) throw std::runtime_error("pipe");
     fcntl(key_pipe[0], F_SETFL, O_NONBLOCK);
-    input_fd = key_pipe[0];
-    key_fd = key_pipe[1];
+    streams.input = key_pipe[0];
+    streams.keys = key_pipe[1];
   } else if (in == Input::kWriteOnlyTerminal) {
     int terminal = -1;
-    if (openpty(&terminal_master, &terminal, nullptr, nullptr, nullptr) != 0) {
+    if (openpty(&streams.terminal_master, &terminal, nullptr, nullptr, nullptr) != 0) {
       throw std::runtime_error("openpty");
     }
-    input_fd = open(ttyname(terminal), O_WRONLY | O_NOCTTY);
+    streams.input = open(ttyname(terminal), O_WRONLY | O_NOCTTY);
     close(terminal);
   }
+}
 
-  int out_pipe[2] = {-1, -1};
-  int err_pipe[2];
-  if (pipe(err_pipe) != 0) throw std::runtime_error("pipe");
+// Standard error is always a pipe; standard output is one where `out` says so.
+void open_output(Output out, Streams& streams) {
+  if (pipe(streams.err_pipe) != 0) throw std::runtime_error("pipe");
   if (out == Output::kPipe || out == Output::kNoReader || out == Output::kFullNonBlockingPipe) {
+    int* const out_pipe = streams.out_pipe;
     if (pipe(out_pipe) != 0) throw std::runtime_error("pipe");
     if (out == Output::kNoReader) {
       // The reader goes before the writer starts, so every write fails.
@@ -158,69 +167,74 @@ Outcome run_revlist(const std::vector<std::string>& env, const std::vector<std::
       }
     }
   }
-  char output_template[] = "/tmp/revlist-output-XXXXXX";
-  int output_fd = -1;
   if (out == Output::kFileTooLarge) {
-    output_fd = mkstemp(output_template);
+    char output_template[] = "/tmp/revlist-output-XXXXXX";
+    streams.output = mkstemp(output_template);
     unlink(output_template);
   }
+}
 
-  const pid_t pid = fork();
-  if (pid == 0) {
-    switch (in) {
-      case Input::kNull:
-        dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
-        break;
-      case Input::kClosed:
-        close(STDIN_FILENO);
-        break;
-      case Input::kFile:
-      case Input::kNonBlockingPipe:
-      case Input::kWriteOnlyTerminal:
-        dup2(input_fd, STDIN_FILENO);
-        break;
-    }
-    switch (out) {
-      case Output::kPipe:
-      case Output::kNoReader:
-      case Output::kFullNonBlockingPipe:
-        dup2(out_pipe[1], STDOUT_FILENO);
-        break;
-      case Output::kFileTooLarge: {
-        dup2(output_fd, STDOUT_FILENO);
-        rlimit no_size = {};
-        getrlimit(RLIMIT_FSIZE, &no_size);
-        no_size.rlim_cur = 0;  // as `ulimit -f 0`
-        setrlimit(RLIMIT_FSIZE, &no_size);
-        break;
-      }
-      case Output::kClosed:
-        close(STDOUT_FILENO);
-        break;
-      case Output::kFull:
-        dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO);
-        break;
-    }
-    dup2(err_pipe[1], STDERR_FILENO);
-    for (int fd = 3; fd < 256; ++fd) close(fd);
-    signal(SIGPIPE, SIG_DFL);  // as a shell would start it
-    execve(argv_pointers[0], argv_pointers.data(), envp.data());
-    _exit(127);
+// In the child: the standard streams as the test asks, then revlist.
+[[noreturn]] void become_revlist(Input in, Output out, const Streams& streams, char** argv,
+                                 char** envp) {
+  switch (in) {
+    case Input::kNull:
+      dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
+      break;
+    case Input::kClosed:
+      close(STDIN_FILENO);
+      break;
+    case Input::kFile:
+    case Input::kNonBlockingPipe:
+    case Input::kWriteOnlyTerminal:
+      dup2(streams.input, STDIN_FILENO);
+      break;
   }
+  switch (out) {
+    case Output::kPipe:
+    case Output::kNoReader:
+    case Output::kFullNonBlockingPipe:
+      dup2(streams.out_pipe[1], STDOUT_FILENO);
+      break;
+    case Output::kFileTooLarge: {
+      dup2(streams.output, STDOUT_FILENO);
+      rlimit no_size = {};
+      getrlimit(RLIMIT_FSIZE, &no_size);
+      no_size.rlim_cur = 0;  // as `ulimit -f 0`
+      setrlimit(RLIMIT_FSIZE, &no_size);
+      break;
+    }
+    case Output::kClosed:
+      close(STDOUT_FILENO);
+      break;
+    case Output::kFull:
+      dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO);
+      break;
+  }
+  dup2(streams.err_pipe[1], STDERR_FILENO);
+  for (int fd = 3; fd < 256; ++fd) close(fd);
+  signal(SIGPIPE, SIG_DFL);  // as a shell would start it
+  execve(argv[0], argv, envp);
+  _exit(127);
+}
 
-  if (input_fd >= 0) close(input_fd);
-  if (output_fd >= 0) close(output_fd);
-  if (out_pipe[1] >= 0) close(out_pipe[1]);
-  close(err_pipe[1]);
+// In the test: types the key where there is a pipe for it, reads the output
+// and waits for revlist to end, for a minute at most.
+Outcome collect(pid_t pid, Streams& streams) {
+  if (streams.input >= 0) close(streams.input);
+  if (streams.output >= 0) close(streams.output);
+  if (streams.out_pipe[1] >= 0) close(streams.out_pipe[1]);
+  close(streams.err_pipe[1]);
 
   Outcome outcome;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  if (key_fd >= 0) {
-    outcome.waited = reach_the_wait(pid, out_pipe[0], err_pipe[0], outcome, deadline);
-    if (write(key_fd, "y", 1) != 1) outcome.err += "cannot type the key\n";
-    close(key_fd);
+  if (streams.keys >= 0) {
+    outcome.waited =
+        reach_the_wait(pid, streams.out_pipe[0], streams.err_pipe[0], outcome, deadline);
+    if (write(streams.keys, "y", 1) != 1) outcome.err += "cannot type the key\n";
+    close(streams.keys);
   }
-  drain(out_pipe[0], err_pipe[0], outcome, deadline);
+  drain(streams.out_pipe[0], streams.err_pipe[0], outcome, deadline);
   while (waitpid(pid, &outcome.status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() >= deadline) {
       kill(pid, SIGKILL);
@@ -230,8 +244,30 @@ Outcome run_revlist(const std::vector<std::string>& env, const std::vector<std::
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  if (terminal_master >= 0) close(terminal_master);
+  if (streams.terminal_master >= 0) close(streams.terminal_master);
+  return outcome;
+}
 
+}  // namespace
+
+// Two lists of strings, in execve's order. Swapped, they would leave revlist
+// without its locale, which every check of the transcript catches.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+Outcome run_revlist(const std::vector<std::string>& env, const std::vector<std::string>& args,
+                    Input in, Output out) {
+  std::string valgrind_log;
+  std::vector<std::string> argv = command(args, valgrind_log);
+  std::vector<std::string> envp_strings = env;
+  std::vector<char*> argv_pointers = pointers(argv);
+  std::vector<char*> envp = pointers(envp_strings);
+
+  Streams streams;
+  open_input(in, streams);
+  open_output(out, streams);
+  const pid_t pid = fork();
+  if (pid == 0) become_revlist(in, out, streams, argv_pointers.data(), envp.data());
+
+  Outcome outcome = collect(pid, streams);
   if (!valgrind_log.empty()) {
     outcome.err += read_file(valgrind_log);
     unlink(valgrind_log.c_str());
@@ -242,7 +278,7 @@ Outcome run_revlist(const std::vector<std::string>& env, const std::vector<std::
 std::string utf8_transcript() { return read_file(TRANSCRIPT_PATH); }
 
 bool has_locale(const char* locale) {
-  locale_t named = newlocale(LC_CTYPE_MASK, locale, static_cast<locale_t>(0));
-  if (named) freelocale(named);
-  return named != static_cast<locale_t>(0);
+  locale_t named = newlocale(LC_CTYPE_MASK, locale, nullptr);
+  if (named != nullptr) freelocale(named);
+  return named != nullptr;
 }

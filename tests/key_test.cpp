@@ -129,7 +129,7 @@ TEST_P(KeyLength, TakesTheWholeKeyAndNoMore) {
 std::string case_name(const testing::TestParamInfo<Case>& info) {
   std::string name;
   for (const char* c = info.param.codeset; *c != '\0'; ++c) {
-    if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+    if (std::isalnum(static_cast<unsigned char>(*c)) != 0) name += *c;
   }
   name += '_';
   static const char hex[] = "0123456789ABCDEF";

@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -18,6 +17,7 @@
 #endif
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -44,13 +44,58 @@ struct Start {
   int ignored_signal = 0;     // ignored when revlist starts, as by nohup
 };
 
+// The shell's ends of its two pipes to the test.
+struct ShellPipes {
+  int commands;  // from the test: 'f' or 'b', a byte each
+  int reports;   // to the test: revlist's pid, then each change that waitpid sees
+};
+
+// The shell's child: revlist in a process group of its own, which has the
+// terminal unless it starts in the background.
+[[noreturn]] void exec_as_job(int tty, const Start& start, char** argv, char** envp) {
+  setpgid(0, 0);
+  if (!start.background) tcsetpgrp(tty, getpid());
+  for (const int number : {SIGTTOU, SIGTTIN, SIGTSTP}) signal(number, SIG_DFL);
+  if (start.ignored_signal != 0) signal(start.ignored_signal, SIG_IGN);
+  if (start.non_blocking) fcntl(tty, F_SETFL, fcntl(tty, F_GETFL) | O_NONBLOCK);
+  const rlimit no_core = {0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(tty, fd);
+  for (int fd = 3; fd < 256; ++fd) close(fd);
+  execve(argv[0], argv, envp);
+  _exit(127);
+}
+
+// Carries out the test's commands and reports the job's changes, until the
+// test closes its end of the commands.
+void control_job(int tty, pid_t job, ShellPipes pipes) {
+  for (;;) {
+    pollfd fd = {pipes.commands, POLLIN, 0};
+    if (poll(&fd, 1, 5) > 0) {
+      char command = 0;
+      if (read(pipes.commands, &command, 1) != 1) return;  // the test is done
+      if (command == 'f') {
+        tcsetpgrp(tty, job);
+        kill(-job, SIGCONT);
+      } else {
+        tcsetpgrp(tty, getpgrp());
+      }
+    }
+    int status = 0;
+    if (waitpid(job, &status, WNOHANG | WUNTRACED | WCONTINUED) == job) {
+      if (WIFSTOPPED(status)) tcsetpgrp(tty, getpgrp());  // the terminal back to the shell
+      if (write(pipes.reports, &status, sizeof status) != sizeof status) return;
+    }
+  }
+}
+
 // The job-control shell of the tests: it leads the terminal's session and
 // runs revlist in a process group of its own, in the foreground or the
 // background. It reports each change that waitpid sees, as an int. On the
 // command 'f' it brings revlist to the foreground and continues it, as fg
 // does; on 'b' it takes the terminal back, leaving revlist running in the
 // background. It never returns.
-[[noreturn]] void act_as_shell(const char* tty_path, const Start& start, int commands, int reports,
+[[noreturn]] void act_as_shell(const char* tty_path, const Start& start, ShellPipes pipes,
                                char** argv, char** envp) {
   setsid();
   const int tty = open(tty_path, O_RDWR);  // becomes the controlling terminal
@@ -58,41 +103,12 @@ struct Start {
   // Job control is the shell's business: it is not stopped by it itself.
   for (const int number : {SIGTTOU, SIGTTIN, SIGTSTP}) signal(number, SIG_IGN);
   const pid_t child = fork();
-  if (child == 0) {
-    setpgid(0, 0);
-    if (!start.background) tcsetpgrp(tty, getpid());
-    for (const int number : {SIGTTOU, SIGTTIN, SIGTSTP}) signal(number, SIG_DFL);
-    if (start.ignored_signal != 0) signal(start.ignored_signal, SIG_IGN);
-    if (start.non_blocking) fcntl(tty, F_SETFL, fcntl(tty, F_GETFL) | O_NONBLOCK);
-    const rlimit no_core = {0, 0};
-    setrlimit(RLIMIT_CORE, &no_core);
-    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(tty, fd);
-    for (int fd = 3; fd < 256; ++fd) close(fd);
-    execve(argv[0], argv, envp);
-    _exit(127);
-  }
+  if (child == 0) exec_as_job(tty, start, argv, envp);
   setpgid(child, child);
   if (!start.background) tcsetpgrp(tty, child);
   const int pid = child;
-  if (write(reports, &pid, sizeof pid) != sizeof pid) _exit(1);
-  for (;;) {
-    pollfd fd = {commands, POLLIN, 0};
-    if (poll(&fd, 1, 5) > 0) {
-      char command = 0;
-      if (read(commands, &command, 1) != 1) break;  // the test is done
-      if (command == 'f') {
-        tcsetpgrp(tty, child);
-        kill(-child, SIGCONT);
-      } else {
-        tcsetpgrp(tty, getpgrp());
-      }
-    }
-    int status = 0;
-    if (waitpid(child, &status, WNOHANG | WUNTRACED | WCONTINUED) == child) {
-      if (WIFSTOPPED(status)) tcsetpgrp(tty, getpgrp());  // the terminal back to the shell
-      if (write(reports, &status, sizeof status) != sizeof status) break;
-    }
-  }
+  if (write(pipes.reports, &pid, sizeof pid) != sizeof pid) _exit(1);
+  control_job(tty, child, pipes);
   kill(child, SIGKILL);
   waitpid(child, nullptr, 0);
   _exit(0);
@@ -128,7 +144,7 @@ class TerminalRun {
       close(commands[1]);
       close(reports[0]);
       close(master_);
-      act_as_shell(tty_path.c_str(), start, commands[0], reports[1], argv, envp);
+      act_as_shell(tty_path.c_str(), start, {commands[0], reports[1]}, argv, envp);
     }
     close(commands[0]);
     close(reports[1]);
@@ -149,7 +165,7 @@ class TerminalRun {
   TerminalRun(const TerminalRun&) = delete;
   TerminalRun& operator=(const TerminalRun&) = delete;
 
-  bool started() const { return pid_ > 0; }
+  [[nodiscard]] bool started() const { return pid_ > 0; }
 
   // Reads what the screen shows until it holds `enough`, or for all of
   // `timeout` when `enough` is empty; returns all it has shown so far.
@@ -169,7 +185,7 @@ class TerminalRun {
 
   // Whether revlist has taken the terminal out of its line mode, that is,
   // is waiting for the key.
-  bool waiting_for_key() {
+  [[nodiscard]] bool waiting_for_key() const {
     const auto deadline = Clock::now() + kDeadline;
     while (Clock::now() < deadline) {
       termios now;
@@ -179,12 +195,12 @@ class TerminalRun {
     return false;
   }
 
-  void type(const std::string& keys) {
+  void type(const std::string& keys) const {
     ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
 
   // Waits until revlist has read all that was typed.
-  bool typing_read() {
+  [[nodiscard]] bool typing_read() const {
     const auto deadline = Clock::now() + kDeadline;
     while (Clock::now() < deadline) {
       int unread = 0;
@@ -221,10 +237,10 @@ class TerminalRun {
   }
 
   // As `fg` does: the terminal to revlist's process group, and SIGCONT.
-  void continue_in_foreground() { ASSERT_EQ(write(commands_, "f", 1), 1); }
+  void continue_in_foreground() const { ASSERT_EQ(write(commands_, "f", 1), 1); }
 
   // The terminal back to the shell, with revlist running on.
-  bool move_to_background() {
+  [[nodiscard]] bool move_to_background() const {
     if (write(commands_, "b", 1) != 1) return false;
     const auto deadline = Clock::now() + kDeadline;
     while (Clock::now() < deadline) {
@@ -234,7 +250,7 @@ class TerminalRun {
     return false;
   }
 
-  void send_signal(int signal_number) { kill(pid_, signal_number); }
+  void send_signal(int signal_number) const { kill(pid_, signal_number); }
 
   bool settings_as_before() {
     termios after;
@@ -249,7 +265,7 @@ class TerminalRun {
   }
 
   // What a shell would read next from the terminal.
-  std::string unread_input() {
+  [[nodiscard]] std::string unread_input() const {
     termios raw;
     tcgetattr(terminal_, &raw);
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON);
@@ -484,11 +500,10 @@ void PrintTo(const JobCase& c, std::ostream* os) { *os << c.name; }
 
 class StopAtTheWait : public testing::TestWithParam<JobCase> {};
 
-TEST_P(StopAtTheWait, PutsTheTerminalBackAndWaitsAgainInTheForeground) {
-  const JobCase& c = GetParam();
-  Start start;
-  start.background = c.started_in_background;
-  TerminalRun run(start);
+// Has revlist stopped as the case says: started in the background, the
+// terminal stops it once the transcript is shown; otherwise the signal
+// stops it during the wait.
+void stop_at_the_wait(TerminalRun& run, const JobCase& c) {
   if (c.started_in_background) {
     ASSERT_TRUE(run.started());
     const std::string transcript = screen_transcript("C.UTF-8");
@@ -497,6 +512,14 @@ TEST_P(StopAtTheWait, PutsTheTerminalBackAndWaitsAgainInTheForeground) {
     start_and_reach_the_wait(run);
     run.send_signal(c.stop_signal);
   }
+}
+
+TEST_P(StopAtTheWait, PutsTheTerminalBackAndWaitsAgainInTheForeground) {
+  const JobCase& c = GetParam();
+  Start start;
+  start.background = c.started_in_background;
+  TerminalRun run(start);
+  ASSERT_NO_FATAL_FAILURE(stop_at_the_wait(run, c));
   const int stopped = run.wait_for_stop();
   ASSERT_TRUE(WIFSTOPPED(stopped)) << "status " << stopped;
   EXPECT_EQ(WSTOPSIG(stopped), c.stop_signal);
@@ -528,15 +551,11 @@ void PrintTo(const BackgroundCase& c, std::ostream* os) { *os << c.name; }
 
 class SignalInTheBackground : public testing::TestWithParam<BackgroundCase> {};
 
-// `revlist &` then `kill %1`: it waits stopped for the terminal, and the
-// signal, with the SIGCONT that a shell's kill adds for a stopped job, ends
-// it without a hang. A run moved into the background during the wait puts
-// the terminal back from there, without being stopped for it.
-TEST_P(SignalInTheBackground, EndsTheRunBySignal) {
-  const BackgroundCase& c = GetParam();
-  Start start;
-  start.background = !c.moved;
-  TerminalRun run(start);
+// Sends the case's signal to revlist in the background, as `kill %1` does:
+// to a run moved there during the wait, or, with the SIGCONT that a shell's
+// kill adds for a stopped job, to one started there and stopped by the
+// terminal.
+void signal_in_the_background(TerminalRun& run, const BackgroundCase& c) {
   if (c.moved) {
     start_and_reach_the_wait(run);
     ASSERT_TRUE(run.move_to_background());
@@ -548,6 +567,18 @@ TEST_P(SignalInTheBackground, EndsTheRunBySignal) {
     run.send_signal(c.signal_number);
     run.send_signal(SIGCONT);
   }
+}
+
+// `revlist &` then `kill %1`: it waits stopped for the terminal, and the
+// signal, with the SIGCONT, ends it without a hang. A run moved into the
+// background during the wait puts the terminal back from there, without
+// being stopped for it.
+TEST_P(SignalInTheBackground, EndsTheRunBySignal) {
+  const BackgroundCase& c = GetParam();
+  Start start;
+  start.background = !c.moved;
+  TerminalRun run(start);
+  ASSERT_NO_FATAL_FAILURE(signal_in_the_background(run, c));
   const int status = run.wait_for_end();
   ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
   EXPECT_EQ(WTERMSIG(status), c.signal_number);

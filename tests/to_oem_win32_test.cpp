@@ -29,12 +29,12 @@ const Label labels[] = {
 };
 
 std::wstring decode(const std::string& bytes, unsigned code_page) {
-  if (bytes.empty()) return std::wstring();
+  if (bytes.empty()) return {};
   const int length = static_cast<int>(bytes.size());
   const int size =
       MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, bytes.data(), length, nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, bytes.data(), length, &wide[0], size);
+  MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, bytes.data(), length, wide.data(), size);
   return wide;
 }
 

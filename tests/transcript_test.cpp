@@ -117,7 +117,7 @@ TEST(Transcript, FullNonBlockingOutputIsWaitedOnAndWrittenInFull) {
       run_revlist({"LC_ALL=C.UTF-8"}, {}, Input::kNull, Output::kFullNonBlockingPipe);
   const std::size_t filler = run.out.find_first_not_of('\0');
   ASSERT_NE(filler, std::string::npos) << run.out.size() << " bytes";
-  EXPECT_GT(filler, 0u) << "the pipe was not full";
+  EXPECT_GT(filler, 0U) << "the pipe was not full";
   expect_success(run, std::string(filler, '\0') + utf8_transcript());
 }
 

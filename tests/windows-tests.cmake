@@ -77,7 +77,7 @@ set_tests_properties(wine.prefix PROPERTIES
 
 # The program end to end: redirected, in each locale; in a console on a
 # terminal, for three kinds of system; and with output that cannot be
-# written.
+# written, its error line on a console or redirected.
 set(transcript ${CMAKE_CURRENT_SOURCE_DIR}/transcript.txt)
 foreach(locale IN LISTS wine_locales)
   add_test(NAME ${locale}.transcript
@@ -103,6 +103,23 @@ foreach(locale ru_RU el_GR ja_JP)
     set_tests_properties(${locale}.console PROPERTIES SKIP_REGULAR_EXPRESSION "^SKIPPED: ")
   else()
     revlist_skip_test(${locale}.console "tmux, which gives Wine's console a terminal, is not installed")
+  endif()
+endforeach()
+
+# The error line on a console, in two OEM code pages (Wine's reason for a
+# full disk is in English in el_GR).
+foreach(locale ru_RU ja_JP)
+  if(TMUX_EXECUTABLE)
+    add_test(NAME ${locale}.console.write_failure
+      COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine-console-failure.sh
+        ${TMUX_EXECUTABLE} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:revlist>
+        ${oem_code_page_${locale}})
+    run_under_wine(${locale} ${locale}.console.write_failure)
+    set_tests_properties(${locale}.console.write_failure PROPERTIES
+      SKIP_REGULAR_EXPRESSION "^SKIPPED: ")
+  else()
+    revlist_skip_test(${locale}.console.write_failure
+      "tmux, which gives Wine's console a terminal, is not installed")
   endif()
 endforeach()
 

@@ -1,0 +1,70 @@
+#!/bin/sh
+# Runs revlist.exe under Wine with standard output to a full device and
+# standard error on a console (a detached tmux window in a UTF-8 locale), in
+# the locale that LANG names, and checks that the terminal shows the error
+# line with the system's reason as it reads, not as the bytes of the OEM
+# code page: the reason that standard error redirected to a file gives in
+# that code page, decoded.
+# Usage: wine-console-failure.sh TMUX WINE EXE OEM-CODE-PAGE
+set -eu
+tmux=$1 wine=$2 exe=$3 oem=$4
+
+skip() {
+  if [ "${CI:-}" = true ]; then echo "$1; CI must run this test" >&2; exit 1; fi
+  echo "SKIPPED: $1"
+  exit 0
+}
+
+if [ "$(LC_ALL=$LANG locale charmap 2>/dev/null)" != UTF-8 ]; then
+  skip "the locale $LANG is not installed (localedef -i ${LANG%%.*} -f UTF-8 $LANG)"
+fi
+
+dir=$(mktemp -d)
+socket="$dir/tmux"
+trap '"$tmux" -S "$socket" kill-server 2>/dev/null || true; rm -rf "$dir"' EXIT
+trap 'exit 1' HUP INT TERM
+
+# The line that the console should show, from a run with standard error in
+# a file. A reason in ASCII reads the same in any encoding.
+"$wine" "$exe" </dev/null >/dev/full 2>"$dir/err" || true
+iconv -f "$oem" -t UTF-8 "$dir/err" | tr -d '\r' >"$dir/expected"
+if [ "$(wc -l <"$dir/expected")" -ne 1 ] ||
+  ! grep -q '^revlist: cannot write to standard output: ' "$dir/expected"; then
+  echo "redirected standard error has not the one line that says why:" >&2; cat "$dir/err" >&2
+  exit 1
+fi
+if ! LC_ALL=C grep -q '[^ -~]' "$dir/expected"; then
+  skip "Wine gives the reason in ASCII in $LANG: $(cat "$dir/expected")"
+fi
+
+cat >"$dir/run" <<RUN
+timeout --foreground 300 "$wine" "$exe" >/dev/full
+echo \$? >"$dir/status"
+sleep 60
+RUN
+"$tmux" -S "$socket" -f /dev/null new-session -d -x 100 -y 20 "sh $dir/run"
+
+screen() { "$tmux" -S "$socket" capture-pane -p -t 0; }
+
+# Nothing on the screen tells when the wait has begun, so a key goes every
+# half second until the run ends, for a minute at most: Wine's first start
+# in a prefix is slow. It is Enter, which the terminal may echo before the
+# console takes it over: that leaves the error line a line of its own.
+i=0
+while [ ! -e "$dir/status" ] && [ $i -lt 120 ]; do
+  "$tmux" -S "$socket" send-keys -t 0 Enter
+  sleep 0.5
+  i=$((i + 1))
+done
+if [ ! -s "$dir/status" ]; then
+  echo "revlist.exe did not end" >&2; screen >&2; exit 1
+fi
+screen >"$dir/screen"
+if ! grep -q -F -x -f "$dir/expected" "$dir/screen"; then
+  echo "the screen shows:" >&2; cat "$dir/screen" >&2
+  echo "not the line:" >&2; cat "$dir/expected" >&2
+  exit 1
+fi
+status=$(cat "$dir/status")
+[ "$status" -eq 1 ] || { echo "revlist.exe ended with exit status $status, not 1" >&2; exit 1; }
+echo "the console showed: $(cat "$dir/expected")"
