@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -28,8 +29,10 @@ std::string ascii_only(std::string text) {
 
 // UTF-8, the usual target, has no shift states, so its texts need no
 // closing call.
-Converter::Converter(const char* codeset)
-    : cd_(iconv_open(codeset, "CP1251")), has_shift_states_(std::strcmp(codeset, "UTF-8") != 0) {}
+Converter::Converter(std::string codeset)
+    : codeset_(std::move(codeset)),
+      cd_(iconv_open(codeset_.c_str(), "CP1251")),
+      has_shift_states_(codeset_ != "UTF-8") {}
 
 Converter::~Converter() {
   if (is_open()) iconv_close(cd_);

@@ -12,7 +12,7 @@
 /// the object lives, so that a run opens it once for all its labels.
 class Converter {
  public:
-  explicit Converter(const char* codeset);
+  explicit Converter(std::string codeset);
   ~Converter();
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
@@ -20,9 +20,13 @@ class Converter {
   /// `text` read up to its first NUL and converted as to_codeset says.
   std::string convert(const std::string& text);
 
+  /// The codeset it converts into, as it was given.
+  [[nodiscard]] const std::string& codeset() const { return codeset_; }
+
  private:
   [[nodiscard]] bool is_open() const;
 
+  std::string codeset_;
   iconv_t cd_;
   bool has_shift_states_;  // whether a text must end with a return to the initial state
 };

@@ -86,6 +86,15 @@ OutputBuffer& output_buffer() {
   return *buffer;
 }
 
+// The converter into the codeset of the user's locale, which the key is read
+// in too: looked up and opened once a run, and never closed, for the end of
+// the process releases it and a close at exit would only add to the run's
+// cost.
+Converter& console() {
+  static auto* converter = new Converter(locale_codeset());
+  return *converter;
+}
+
 }  // namespace
 
 void init_console() {
@@ -96,12 +105,7 @@ void init_console() {
   std::cout.rdbuf(&output_buffer());
 }
 
-std::string to_oem(const std::string& text) {
-  // Opened once per run and never closed: the end of the process releases
-  // it, and a close at exit would only add to the run's cost.
-  static Converter& console = *new Converter(locale_codeset().c_str());
-  return console.convert(text);
-}
+std::string to_oem(const std::string& text) { return console().convert(text); }
 
 std::string output_failure() {
   const int error = output_buffer().error();
@@ -119,7 +123,7 @@ void wait_for_key() {
   constexpr int kPauseWithinKeyMs = 100;
   key_length(
       static_cast<unsigned char>(first), [&] { return keyboard.next_byte(kPauseWithinKeyMs); },
-      locale_codeset());
+      console().codeset());
   // What came with the key, a paste most likely, is taken with it rather
   // than left for the shell to run. A key typed after the wait is not.
   constexpr int kGapAfterKeyMs = 30;
