@@ -260,18 +260,14 @@ bool Keyboard::wait_for_input(std::chrono::steady_clock::time_point deadline, bo
 
 ssize_t Keyboard::read_some(unsigned char* buffer, std::size_t size,
                             std::chrono::milliseconds timeout) {
+  const bool forever = timeout.count() < 0;
+  const auto deadline = forever ? std::chrono::steady_clock::time_point()
+                                : std::chrono::steady_clock::now() + timeout;
   // A pipe or a file is read at once; it is polled only where it is
   // non-blocking and has nothing yet.
-  if (!is_terminal_ && timeout.count() < 0 && !ended_) {
-    const ssize_t n = read(fd_, buffer, size);
-    if (n > 0) return n;
-    if (n == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
-      ended_ = true;
-      return 0;
-    }
-  }
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!ended_ && wait_for_input(deadline, timeout.count() < 0)) {
+  bool poll_first = is_terminal_ || !forever;
+  while (!ended_ && (!poll_first || wait_for_input(deadline, forever))) {
+    poll_first = true;
     const ssize_t n = read(fd_, buffer, size);
     if (n > 0) return n;
     // The end of input, a hang-up, or a terminal that is not ours to read.
