@@ -102,26 +102,28 @@ class OutputBuffer : public std::streambuf {
   }
 
   bool write_file(const std::string& bytes) {
-    const char* next = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-      DWORD written = 0;
-      const auto piece = static_cast<DWORD>(left < largest_write ? left : largest_write);
-      if (WriteFile(handle_, next, piece, &written, nullptr) == FALSE) return fail();
-      next += written;
-      left -= written;
-    }
-    return true;
+    return write_in_pieces(bytes, [this](const char* piece, DWORD size, DWORD* written) {
+      return WriteFile(handle_, piece, size, written, nullptr);
+    });
   }
 
   bool write_console(const std::wstring& wide) {
     if (wide.empty()) return fail();  // the text was not UTF-8
-    const wchar_t* next = wide.data();
-    std::size_t left = wide.size();
+    return write_in_pieces(wide, [this](const wchar_t* piece, DWORD size, DWORD* written) {
+      return WriteConsoleW(handle_, piece, size, written, nullptr);
+    });
+  }
+
+  // All of `text`, in pieces that one call can take; a call may write less
+  // than it was given, and the rest goes in the next.
+  template <typename Char, typename Write>
+  bool write_in_pieces(const std::basic_string<Char>& text, Write write) {
+    const Char* next = text.data();
+    std::size_t left = text.size();
     while (left > 0) {
       DWORD written = 0;
       const auto piece = static_cast<DWORD>(left < largest_write ? left : largest_write);
-      if (WriteConsoleW(handle_, next, piece, &written, nullptr) == FALSE) return fail();
+      if (write(next, piece, &written) == FALSE) return fail();
       next += written;
       left -= written;
     }
