@@ -92,16 +92,18 @@ const Case cases[] = {
      3},
 };
 
+// A byte as two hexadecimal digits.
+std::string hex(char c) {
+  static const char digits[] = "0123456789ABCDEF";
+  const auto byte = static_cast<unsigned char>(c);
+  return {digits[byte >> 4], digits[byte & 0xF]};
+}
+
 std::string printable(const std::string& bytes) {
   std::string text;
   for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x21 && byte < 0x7F) {
-      text += c;
-    } else {
-      static const char hex[] = "0123456789ABCDEF";
-      text += std::string("\\x") + hex[byte >> 4] + hex[byte & 0xF];
-    }
+    text += byte >= 0x21 && byte < 0x7F ? std::string(1, c) : "\\x" + hex(c);
   }
   return text;
 }
@@ -132,12 +134,7 @@ std::string case_name(const testing::TestParamInfo<Case>& info) {
     if (std::isalnum(static_cast<unsigned char>(*c)) != 0) name += *c;
   }
   name += '_';
-  static const char hex[] = "0123456789ABCDEF";
-  for (const char c : info.param.sent) {
-    const auto byte = static_cast<unsigned char>(c);
-    name += hex[byte >> 4];
-    name += hex[byte & 0xF];
-  }
+  for (const char c : info.param.sent) name += hex(c);
   return name;
 }
 

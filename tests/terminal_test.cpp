@@ -337,6 +337,12 @@ void expect_ended_with_zero(TerminalRun& run) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// A parameterised test's name: its case's own.
+template <typename Case>
+std::string case_name(const testing::TestParamInfo<Case>& info) {
+  return info.param.name;
+}
+
 struct KeyCase {
   const char* name;
   std::string keys;           // what is typed, all at once
@@ -390,10 +396,7 @@ TEST_P(KeyAtTheWait, EndsTheRunUnseenAndLeavesTheTerminalAsItWas) {
   EXPECT_EQ(run.unread_input(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyAtTheWait, testing::ValuesIn(key_cases),
-                         [](const testing::TestParamInfo<KeyCase>& info) {
-                           return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Keys, KeyAtTheWait, testing::ValuesIn(key_cases), case_name<KeyCase>);
 
 struct NextKeyCase {
   const char* name;
@@ -433,9 +436,7 @@ TEST_P(KeyAfterTheWait, IsLeftForTheShell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyAfterTheWait, testing::ValuesIn(next_key_cases),
-                         [](const testing::TestParamInfo<NextKeyCase>& info) {
-                           return info.param.name;
-                         });
+                         case_name<NextKeyCase>);
 
 struct SignalCase {
   const char* name;
@@ -443,10 +444,6 @@ struct SignalCase {
 };
 
 void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
-
-std::string signal_case_name(const testing::TestParamInfo<SignalCase>& info) {
-  return info.param.name;
-}
 
 class SignalAtTheWait : public testing::TestWithParam<SignalCase> {};
 
@@ -469,7 +466,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalAtTheWait,
                                          SignalCase{"Vtalrm", SIGVTALRM},
                                          SignalCase{"Xcpu", SIGXCPU}, SignalCase{"Abrt", SIGABRT},
                                          SignalCase{"Sys", SIGSYS}, SignalCase{"Rtmin", SIGRTMIN}),
-                         signal_case_name);
+                         case_name<SignalCase>);
 
 TEST(SignalAtTheWait, IgnoredFromTheStartStaysIgnored) {
   Start start;
@@ -536,10 +533,7 @@ TEST_P(StopAtTheWait, PutsTheTerminalBackAndWaitsAgainInTheForeground) {
   EXPECT_EQ(run.unread_input(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Jobs, StopAtTheWait, testing::ValuesIn(job_cases),
-                         [](const testing::TestParamInfo<JobCase>& info) {
-                           return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Jobs, StopAtTheWait, testing::ValuesIn(job_cases), case_name<JobCase>);
 
 struct BackgroundCase {
   const char* name;
@@ -590,8 +584,6 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalInTheBackground,
                                          BackgroundCase{"Hup", SIGHUP, false},
                                          BackgroundCase{"TermWhenMoved", SIGTERM, true},
                                          BackgroundCase{"HupWhenMoved", SIGHUP, true}),
-                         [](const testing::TestParamInfo<BackgroundCase>& info) {
-                           return info.param.name;
-                         });
+                         case_name<BackgroundCase>);
 
 }  // namespace
