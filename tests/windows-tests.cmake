@@ -75,59 +75,50 @@ add_test(NAME wine.prefix COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --in
 set_tests_properties(wine.prefix PROPERTIES
   ENVIRONMENT "${environment}" FIXTURES_SETUP wine TIMEOUT 600)
 
+# wine_script_test(NAME LOCALE SCRIPT ARGUMENT...): a script of this
+# directory, run under Wine in LOCALE; a "SKIPPED: " line makes it a skip.
+# wine_console_test: the same for a script that takes tmux, which gives
+# Wine's console a terminal, as its first argument.
+function(wine_script_test name locale script)
+  add_test(NAME ${name} COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/${script} ${ARGN})
+  run_under_wine(${locale} ${name})
+  set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "^SKIPPED: ")
+endfunction()
+
+find_program(TMUX_EXECUTABLE tmux)
+function(wine_console_test name locale script)
+  if(TMUX_EXECUTABLE)
+    wine_script_test(${name} ${locale} ${script} ${TMUX_EXECUTABLE} ${ARGN})
+  else()
+    revlist_skip_test(${name} "tmux, which gives Wine's console a terminal, is not installed")
+  endif()
+endfunction()
+
 # The program end to end: redirected, in each locale; in a console on a
 # terminal, for three kinds of system; and with output that cannot be
 # written, its error line on a console or redirected.
+set(wine_run ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:revlist>)
 set(transcript ${CMAKE_CURRENT_SOURCE_DIR}/transcript.txt)
 foreach(locale IN LISTS wine_locales)
-  add_test(NAME ${locale}.transcript
-    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine-transcript.sh
-      ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:revlist> ${transcript} ${oem_code_page_${locale}})
-  run_under_wine(${locale} ${locale}.transcript)
-  set_tests_properties(${locale}.transcript PROPERTIES SKIP_REGULAR_EXPRESSION "^SKIPPED: ")
+  wine_script_test(${locale}.transcript ${locale} wine-transcript.sh
+    ${wine_run} ${transcript} ${oem_code_page_${locale}})
 endforeach()
-add_test(NAME ru_RU.transcript.arguments
-  COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine-transcript.sh
-    ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:revlist> ${transcript} CP866
-    --help -x "two words")
-run_under_wine(ru_RU ru_RU.transcript.arguments)
-set_tests_properties(ru_RU.transcript.arguments PROPERTIES SKIP_REGULAR_EXPRESSION "^SKIPPED: ")
+wine_script_test(ru_RU.transcript.arguments ru_RU wine-transcript.sh
+  ${wine_run} ${transcript} CP866 --help -x "two words")
 
-find_program(TMUX_EXECUTABLE tmux)
 foreach(locale ru_RU el_GR ja_JP)
-  if(TMUX_EXECUTABLE)
-    add_test(NAME ${locale}.console
-      COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine-console.sh
-        ${TMUX_EXECUTABLE} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:revlist> ${transcript})
-    run_under_wine(${locale} ${locale}.console)
-    set_tests_properties(${locale}.console PROPERTIES SKIP_REGULAR_EXPRESSION "^SKIPPED: ")
-  else()
-    revlist_skip_test(${locale}.console "tmux, which gives Wine's console a terminal, is not installed")
-  endif()
+  wine_console_test(${locale}.console ${locale} wine-console.sh ${wine_run} ${transcript})
 endforeach()
 
 # The error line on a console, in two OEM code pages (Wine's reason for a
 # full disk is in English in el_GR).
 foreach(locale ru_RU ja_JP)
-  if(TMUX_EXECUTABLE)
-    add_test(NAME ${locale}.console.write_failure
-      COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine-console-failure.sh
-        ${TMUX_EXECUTABLE} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:revlist>
-        ${oem_code_page_${locale}})
-    run_under_wine(${locale} ${locale}.console.write_failure)
-    set_tests_properties(${locale}.console.write_failure PROPERTIES
-      SKIP_REGULAR_EXPRESSION "^SKIPPED: ")
-  else()
-    revlist_skip_test(${locale}.console.write_failure
-      "tmux, which gives Wine's console a terminal, is not installed")
-  endif()
+  wine_console_test(${locale}.console.write_failure ${locale} wine-console-failure.sh
+    ${wine_run} ${oem_code_page_${locale}})
 endforeach()
 
 foreach(output full closed)
-  add_test(NAME write_failure.${output}
-    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine-write-failure.sh
-      ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:revlist> ${output})
-  run_under_wine(ru_RU write_failure.${output})
+  wine_script_test(write_failure.${output} ru_RU wine-write-failure.sh ${wine_run} ${output})
 endforeach()
 
 # That a case failing beside one that skips, in a Windows test binary under

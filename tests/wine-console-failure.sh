@@ -9,20 +9,9 @@
 set -eu
 tmux=$1 wine=$2 exe=$3 oem=$4
 
-skip() {
-  if [ "${CI:-}" = true ]; then echo "$1; CI must run this test" >&2; exit 1; fi
-  echo "SKIPPED: $1"
-  exit 0
-}
-
-if [ "$(LC_ALL=$LANG locale charmap 2>/dev/null)" != UTF-8 ]; then
-  skip "the locale $LANG is not installed (localedef -i ${LANG%%.*} -f UTF-8 $LANG)"
-fi
-
-dir=$(mktemp -d)
-socket="$dir/tmux"
-trap '"$tmux" -S "$socket" kill-server 2>/dev/null || true; rm -rf "$dir"' EXIT
-trap 'exit 1' HUP INT TERM
+. "$(dirname "$0")/wine-test.sh"
+require_locale
+make_scratch
 
 # The line that the console should show, from a run with standard error in
 # a file. A reason in ASCII reads the same in any encoding.
@@ -37,14 +26,7 @@ if ! LC_ALL=C grep -q '[^ -~]' "$dir/expected"; then
   skip "Wine gives the reason in ASCII in $LANG: $(cat "$dir/expected")"
 fi
 
-cat >"$dir/run" <<RUN
-timeout --foreground 300 "$wine" "$exe" >/dev/full
-echo \$? >"$dir/status"
-sleep 60
-RUN
-"$tmux" -S "$socket" -f /dev/null new-session -d -x 100 -y 20 "sh $dir/run"
-
-screen() { "$tmux" -S "$socket" capture-pane -p -t 0; }
+open_console "\"$wine\" \"$exe\" >/dev/full"
 
 # Nothing on the screen tells when the wait has begun, so a key goes every
 # half second until the run ends, for a minute at most: Wine's first start

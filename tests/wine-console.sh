@@ -9,29 +9,10 @@
 set -eu
 tmux=$1 wine=$2 exe=$3 transcript=$4
 
-if [ "$(LC_ALL=$LANG locale charmap 2>/dev/null)" != UTF-8 ]; then
-  reason="the locale $LANG is not installed (localedef -i ${LANG%%.*} -f UTF-8 $LANG)"
-  if [ "${CI:-}" = true ]; then echo "$reason; CI must run this test" >&2; exit 1; fi
-  echo "SKIPPED: $reason"
-  exit 0
-fi
-
-dir=$(mktemp -d)
-socket="$dir/tmux"
-trap '"$tmux" -S "$socket" kill-server 2>/dev/null || true; rm -rf "$dir"' EXIT
-trap 'exit 1' HUP INT TERM
-
-# The window's shell command sees this environment: tmux starts it from
-# the server, which was started here. Should this script be killed, the
-# program and the window still end within minutes.
-cat >"$dir/run" <<RUN
-timeout --foreground 300 "$wine" "$exe"
-echo \$? >"$dir/status"
-sleep 60
-RUN
-"$tmux" -S "$socket" -f /dev/null new-session -d -x 100 -y 20 "sh $dir/run"
-
-screen() { "$tmux" -S "$socket" capture-pane -p -t 0; }
+. "$(dirname "$0")/wine-test.sh"
+require_locale
+make_scratch
+open_console "\"$wine\" \"$exe\""
 
 # Waits up to a minute for the screen to show the letters that end the
 # transcript, which show the same in any encoding; Wine's first start in a

@@ -8,14 +8,8 @@ set -eu
 wine=$1 exe=$2 transcript=$3 code_page=$4
 shift 4
 
-# Wine takes its code pages from the locale, and quietly uses the Western
-# ones where the locale is not installed.
-if [ "$(LC_ALL=$LANG locale charmap 2>/dev/null)" != UTF-8 ]; then
-  reason="the locale $LANG is not installed (localedef -i ${LANG%%.*} -f UTF-8 $LANG)"
-  if [ "${CI:-}" = true ]; then echo "$reason; CI must run this test" >&2; exit 1; fi
-  echo "SKIPPED: $reason"
-  exit 0
-fi
+. "$(dirname "$0")/wine-test.sh"
+require_locale
 
 out=$(mktemp)
 expected=$(mktemp)
