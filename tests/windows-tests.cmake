@@ -2,7 +2,7 @@
 # so that a case that cannot run here is the only one skipped. Cross-built,
 # they run under Wine, whose ANSI and OEM code pages follow the locale it
 # runs in; built on Windows, they run with the system's.
-target_sources(to_oem_test PRIVATE to_oem_win32_test.cpp)
+target_sources(unit_test PRIVATE to_oem_win32_test.cpp)
 
 if(CMAKE_CROSSCOMPILING)
   find_program(MINGW_OBJDUMP NAMES x86_64-w64-mingw32-objdump objdump)
@@ -45,7 +45,7 @@ endfunction()
 
 # The conversion into each system's code pages: the cases for one system
 # run in its locale, the ones that hold everywhere run in each locale.
-gtest_add_tests(TARGET to_oem_test SOURCES to_oem_win32_test.cpp code_page_test.cpp
+gtest_add_tests(TARGET unit_test SOURCES to_oem_win32_test.cpp code_page_test.cpp
   TEST_LIST system_cases)
 set(locale_of_Greek el_GR)
 set(locale_of_Japanese ja_JP)
@@ -60,12 +60,12 @@ endforeach()
 set_tests_properties(${system_cases} PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 
 if(NOT CMAKE_CROSSCOMPILING)
-  gtest_add_tests(TARGET to_oem_test SOURCES to_oem_test.cpp)
+  gtest_add_tests(TARGET unit_test SOURCES to_oem_test.cpp)
   return()
 endif()
 
 foreach(locale ru_RU el_GR ja_JP)  # uk_UA takes the path that ru_RU does
-  gtest_add_tests(TARGET to_oem_test SOURCES to_oem_test.cpp TEST_PREFIX ${locale}.
+  gtest_add_tests(TARGET unit_test SOURCES to_oem_test.cpp TEST_PREFIX ${locale}.
     TEST_LIST common_cases)
   run_under_wine(${locale} ${common_cases})
 endforeach()

@@ -1,0 +1,50 @@
+# How revlist is linked: the runtime it carries, and what keeps its start
+# cheap.
+include_guard(GLOBAL)
+include(CheckLinkerFlag)
+
+# A Windows user gets one self-contained .exe; elsewhere the system's own
+# C++ runtime is the natural choice.
+option(REVLIST_STATIC_RUNTIME "Link the C++ and GCC runtimes statically" ${WIN32})
+
+# revlist_check_linker_flag(FLAG VARIABLE): whether the linker takes FLAG
+# and acts on it. Linkers that do not know a value of -z (GNU ld, lld 14 for
+# pack-relative-relocs) only warn, and check_linker_flag alone takes that
+# for a yes: warnings are made fatal for the check.
+function(revlist_check_linker_flag flag variable)
+  check_linker_flag(CXX "-Wl,--fatal-warnings;${flag}" ${variable})
+  set(${variable} ${${variable}} PARENT_SCOPE)
+endfunction()
+
+if(REVLIST_STATIC_RUNTIME)
+  if(MSVC)
+    set(CMAKE_MSVC_RUNTIME_LIBRARY "MultiThreaded$<$<CONFIG:Debug>:Debug>")
+  elseif(MINGW)
+    # Fully static: libstdc++, libgcc and winpthread; system DLLs stay DLLs.
+    add_link_options(-static)
+  else()
+    # iconv loads its converters at run time, so libc stays shared.
+    add_link_options(-static-libstdc++ -static-libgcc)
+    # The C++ runtime linked in brings code that no run calls, and thousands
+    # of relative relocations that every start applies: drop the first, and
+    # pack the second.
+    foreach(flag -Wl,--gc-sections -Wl,-z,pack-relative-relocs)
+      string(MAKE_C_IDENTIFIER "REVLIST_LINKER_ACTS_ON${flag}" supported)
+      revlist_check_linker_flag("${flag}" ${supported})
+      if(${supported})
+        add_link_options(${flag})
+      endif()
+    endforeach()
+  endif()
+endif()
+
+# revlist_link_c_after_cxx_runtime(TARGET): with GCC and the shared C++
+# runtime, the C library straight after it, ahead of the unwinder: the
+# runtime's thousands of look-ups at start-up then find the C functions one
+# library sooner.
+function(revlist_link_c_after_cxx_runtime target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT WIN32 AND NOT APPLE
+     AND NOT REVLIST_STATIC_RUNTIME)
+    target_link_libraries(${target} PRIVATE stdc++ c)
+  endif()
+endfunction()
