@@ -42,6 +42,10 @@ expect 1 "report: 1 passed, 0 failed, 2 skipped" \
   "failed: CI=true, and 2 tests were skipped: CI must run every test" skip CI=true
 expect 1 "report: 1 passed, 1 failed, 1 skipped" "failed: Planted.Fails
 skipped: Planted.SkipsWithoutItsLocale: xx_XX.PLANTED is not installed" fail_beside_skip CI=
+expect 1 "report: 1 passed, 1 failed, 1 skipped" \
+  "failed: Planted.SkipsWithoutAReason: skipped without a reason" silent_skip CI=
+expect 1 "report: 0 passed, 1 failed, 1 skipped" "failed: no test passed: this run tested nothing" \
+  only_skips CI=
 if [ -d "$scratch/hidden_skip" ]; then
   expect 1 "report: 0 passed, 1 failed, 0 skipped" \
     "failed: hidden_skip: GoogleTest skipped in it, and CTest counted it as passed" hidden_skip CI=
