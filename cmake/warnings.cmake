@@ -18,15 +18,16 @@ function(revlist_set_warnings)
   endforeach()
 endfunction()
 
-# Run once every target is defined: each library or executable whose
-# directory lies in this source tree must have called revlist_set_warnings.
+# Run in the project's top directory once every target is defined: each
+# library or executable whose directory lies in the project must have called
+# revlist_set_warnings.
 function(revlist_check_warnings)
-  set(directories ${CMAKE_SOURCE_DIR})
+  set(directories ${CMAKE_CURRENT_SOURCE_DIR})
   while(directories)
     list(POP_FRONT directories directory)
     get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
     list(APPEND directories ${subdirectories})
-    string(FIND "${directory}/" "${CMAKE_SOURCE_DIR}/" at)
+    string(FIND "${directory}/" "${CMAKE_CURRENT_SOURCE_DIR}/" at)
     if(NOT at EQUAL 0)
       continue()
     endif()
@@ -41,4 +42,4 @@ function(revlist_check_warnings)
     endforeach()
   endwhile()
 endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL revlist_check_warnings)
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL revlist_check_warnings)
