@@ -8,7 +8,7 @@ include(CheckLinkerFlag)
 option(REVLIST_STATIC_RUNTIME "Link the C++ and GCC runtimes statically" ${WIN32})
 
 # revlist_check_linker_flag(FLAG VARIABLE): whether the linker takes FLAG
-# and acts on it. Linkers that do not know a value of -z (GNU ld, lld 14 for
+# without a warning. Linkers that do not know a value of -z (GNU ld, lld 14 for
 # pack-relative-relocs) only warn, and check_linker_flag alone takes that
 # for a yes: warnings are made fatal for the check.
 function(revlist_check_linker_flag flag variable)
