@@ -110,12 +110,12 @@ case $kind in
   lintian)
     cpack=$2 config=$3 dir=$4
     make_package DEB
-    # lintian's exit status is 1 for an error among its tags; other than
-    # that and 0, it could not check the package.
+    # lintian's exit status is 2 for an error among its tags; other than
+    # that and 0 (1, say), it could not check the package.
     status=0
     lintian --pedantic --display-info "$package" >"$dir/lintian.log" 2>&1 || status=$?
     cat "$dir/lintian.log"
-    [ "$status" -le 1 ] || fail "lintian ended with exit status $status"
+    [ "$status" -eq 0 ] || [ "$status" -eq 2 ] || fail "lintian ended with exit status $status"
     # The maintainer's address is the packager's to give: the default's
     # tags, and only those, may stay.
     address=$(dpkg-deb -f "$package" Maintainer | sed 's/.*<\(.*\)>.*/\1/')
