@@ -105,7 +105,10 @@ case $kind in
     chmod 755 "$opt"
     (umask 077 && tar -xzf "$package" -C "$opt")
     program=$opt/$(basename "$package" .tar.gz)/bin/revlist
-    (cd / && check_run setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups "$program")
+    # A shell started as nobody runs it, as that user's shell would: here
+    # setpriv's own exec of it got through folders that nobody cannot open.
+    (cd / && check_run setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
+      /bin/sh -c 'exec "$0"' "$program")
     ;;
   lintian)
     cpack=$2 config=$3 dir=$4
