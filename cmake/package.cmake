@@ -12,7 +12,6 @@ revlist fills a list with the letters A to J, moves them one by one to the
 front of a second list, echoing each, and shows both lists and their sizes
 under Russian labels, converted into the codeset of the locale. It then
 waits for one key.")
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/package-generator.cmake)
@@ -20,14 +19,14 @@ set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/package-generator.cmake)
 # Whatever the packager's umask, the directories in a package are
 # rwxr-xr-x, so that another user can run what root unpacked.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package-permissions.cmake)
-# One compressing thread, so that the packages' bytes do not depend on the
+# One compressing thread, so that no compressor's output can depend on the
 # machine's processors.
 set(CPACK_THREADS 1)
 
 # The build's folders stay out of what it compiles, so that clones in two
 # places give the same program; nor does the MinGW linker stamp its time
 # into revlist.exe.
-if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+if(NOT MSVC AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   foreach(target revlist console code_page)
     target_compile_options(${target} PRIVATE
       -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
