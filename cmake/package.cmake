@@ -1,24 +1,51 @@
-# What cpack makes of a release build: a .deb and a .tar.gz that install
-# revlist into bin on Linux, a .zip with revlist.exe and how to run it for
-# Windows. The packages go to packages/ in the build tree.
+# What cpack makes of a build: a .deb and a .tar.gz on Linux, a .zip with
+# revlist.exe for Windows, in packages/ in the build tree. tools/package
+# makes them as users get them, reproducibly; cmake/package-generator.cmake
+# gives each package its own documents and checks the tools it needs.
 set(CPACK_PACKAGE_NAME revlist)
-set(CPACK_PACKAGE_VENDOR revlist)
-set(CPACK_PACKAGE_CONTACT "revlist developers <revlist@localhost>")
+set(CPACK_PACKAGE_VENDOR "the revlist authors")
+set(CPACK_PACKAGE_CONTACT "${REVLIST_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "Reverses a doubly linked list of letters under Russian labels")
+set(CPACK_PACKAGE_DESCRIPTION "\
+revlist fills a list with the letters A to J, moves them one by one to the
+front of a second list, echoing each, and shows both lists and their sizes
+under Russian labels, converted into the codeset of the locale. It then
+waits for one key.")
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 set(CPACK_STRIP_FILES ON)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/package-generator.cmake)
+
+# Whatever the packager's umask, the directories in a package are
+# rwxr-xr-x, so that another user can run what root unpacked.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package-permissions.cmake)
+# One compressing thread, so that no compressor's output can depend on the
+# machine's processors.
+set(CPACK_THREADS 1)
+
+# The build's folders stay out of what it compiles, so that clones in two
+# places give the same program; nor does the MinGW linker stamp its time
+# into revlist.exe.
+if(NOT MSVC AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  foreach(target revlist console code_page)
+    target_compile_options(${target} PRIVATE
+      -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
+      -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
+  endforeach()
+endif()
+if(MINGW)
+  target_link_options(revlist PRIVATE -Wl,--no-insert-timestamp)
+endif()
 
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win64)
-  configure_file(${CMAKE_CURRENT_LIST_DIR}/windows-readme.txt
-    ${CMAKE_BINARY_DIR}/README.txt NEWLINE_STYLE CRLF)
-  install(FILES ${CMAKE_BINARY_DIR}/README.txt DESTINATION .)
 else()
   set(CPACK_GENERATOR DEB TGZ)
+  set(CPACK_PACKAGE_FILE_NAME ${REVLIST_ARCHIVE_FOLDER})
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   # dpkg-shlibdeps (dpkg-dev) names the libraries the program needs; cpack
   # runs file to find what to give it.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -1,0 +1,141 @@
+# What `cmake --install` and the packages put where.
+#
+# Components: `program` (the program, and its manual page where there are
+# manual pages) and `licence` are what a plain install gets. The packages
+# add their own documents from two components that a plain install leaves
+# out: `debian` (doc/revlist/copyright in Debian's machine-readable form and
+# the changelog, as Debian policy asks) and `archive` (the .tar.gz's folder:
+# the program, its manual page, README and LICENSE). cmake/package.cmake picks the components
+# of each package.
+
+# Script mode: gzip -9n, Debian's way of compressing documentation, which
+# leaves no name or time stamp in the file. Used by the build below.
+if(CMAKE_SCRIPT_MODE_FILE)
+  execute_process(COMMAND ${GZIP} -9n -c INPUT_FILE ${INPUT} OUTPUT_FILE ${OUTPUT}
+    RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "${GZIP} -9n ${INPUT}: ${failed}")
+  endif()
+  return()
+endif()
+
+set(REVLIST_PACKAGE_MAINTAINER "revlist authors <revlist@localhost>" CACHE STRING
+  "Maintainer of the .deb and of its changelog entries, as NAME <ADDRESS>")
+
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
+
+if(WIN32)
+  # On Windows the program sits at the top of its folder, as users unpack
+  # it, with what a Windows user opens beside it.
+  install(TARGETS revlist RUNTIME DESTINATION . COMPONENT program)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/windows-readme.txt
+    ${CMAKE_BINARY_DIR}/README.txt NEWLINE_STYLE CRLF)
+  configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/LICENSE.txt
+    @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/LICENSE.txt
+    DESTINATION . COMPONENT program)
+  return()
+endif()
+
+install(TARGETS revlist RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR}
+  COMPONENT licence)
+
+find_program(GZIP_EXECUTABLE gzip)
+if(NOT GZIP_EXECUTABLE)
+  message(FATAL_ERROR "gzip is not installed: it compresses the manual page and the changelog")
+endif()
+function(revlist_gzip input output)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DGZIP=${GZIP_EXECUTABLE} -DINPUT=${input} -DOUTPUT=${output}
+      -P ${CMAKE_CURRENT_FUNCTION_LIST_FILE}
+    DEPENDS ${input} VERBATIM)
+endfunction()
+
+# The manual page, with the version filled in.
+set(man_page ${CMAKE_BINARY_DIR}/revlist.1)
+configure_file(${PROJECT_SOURCE_DIR}/doc/revlist.1 ${man_page} @ONLY)
+revlist_gzip(${man_page} ${man_page}.gz)
+install(FILES ${man_page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
+
+# doc/revlist/copyright: the licence in the machine-readable form of Debian's
+# copyright format, made from LICENSE.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE licence)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" _ "${licence}")
+set(holders "${CMAKE_MATCH_1}")
+string(REGEX REPLACE "^.*\n(Permission is hereby granted)" "\\1" terms "${licence}")
+string(REGEX REPLACE "\n+$" "" terms "${terms}")
+string(REPLACE "\n\n" "\n.\n" terms "${terms}")
+string(REPLACE "\n" "\n " terms "${terms}")
+file(WRITE ${CMAKE_BINARY_DIR}/copyright
+  "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+  "Upstream-Name: revlist\n"
+  "\n"
+  "Files: *\n"
+  "Copyright: ${holders}\n"
+  "License: Expat\n"
+  " ${terms}\n")
+
+# The changelog, in Debian's format, made from CHANGELOG.md: each
+# "## VERSION (YYYY-MM-DD)" an entry, each "- " item of it a "  * " item.
+function(revlist_rfc2822_date iso out)  # YYYY-MM-DD -> "Tue, 22 Dec 2026 00:00:00 +0000"
+  string(REGEX MATCH "^([0-9]+)-0?([0-9]+)-0?([0-9]+)$" _ "${iso}")
+  set(y ${CMAKE_MATCH_1})
+  set(m ${CMAKE_MATCH_2})
+  set(d ${CMAKE_MATCH_3})
+  set(year ${y})
+  math(EXPR index "${m} - 1")
+  # Sakamoto's day of the week, 0 for Sunday.
+  set(shifts 0 3 2 5 0 3 5 1 4 6 2 4)
+  list(GET shifts ${index} shift)
+  if(m LESS 3)
+    math(EXPR y "${y} - 1")
+  endif()
+  math(EXPR day "(${y} + ${y} / 4 - ${y} / 100 + ${y} / 400 + ${shift} + ${d}) % 7")
+  set(weekdays Sun Mon Tue Wed Thu Fri Sat)
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  list(GET weekdays ${day} weekday)
+  list(GET months ${index} month)
+  if(d LESS 10)
+    set(d 0${d})
+  endif()
+  set(${out} "${weekday}, ${d} ${month} ${year} 00:00:00 +0000" PARENT_SCOPE)
+endfunction()
+
+file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md changes)
+set(changelog "")
+set(trailer "")
+foreach(line IN LISTS changes)
+  if(line MATCHES "^## ([^ ]+) \\(([0-9-]+)\\)")
+    set(version ${CMAKE_MATCH_1})
+    revlist_rfc2822_date(${CMAKE_MATCH_2} date)
+    string(APPEND changelog "${trailer}revlist (${version}) unstable; urgency=medium\n\n")
+    set(trailer "\n -- ${REVLIST_PACKAGE_MAINTAINER}  ${date}\n\n")
+  elseif(NOT trailer STREQUAL "" AND line MATCHES "^- (.*)")
+    string(APPEND changelog "  * ${CMAKE_MATCH_1}\n")
+  elseif(NOT trailer STREQUAL "" AND line MATCHES "^  +(.*)")
+    string(APPEND changelog "    ${CMAKE_MATCH_1}\n")
+  endif()
+endforeach()
+if(trailer STREQUAL "")
+  message(FATAL_ERROR "CHANGELOG.md has no \"## VERSION (YYYY-MM-DD)\" entry")
+endif()
+string(REGEX REPLACE "\n\n$" "\n" trailer "${trailer}")
+file(WRITE ${CMAKE_BINARY_DIR}/changelog "${changelog}${trailer}")
+revlist_gzip(${CMAKE_BINARY_DIR}/changelog ${CMAKE_BINARY_DIR}/changelog.gz)
+
+add_custom_target(documents ALL DEPENDS ${man_page}.gz ${CMAKE_BINARY_DIR}/changelog.gz)
+install(FILES ${CMAKE_BINARY_DIR}/copyright ${CMAKE_BINARY_DIR}/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian EXCLUDE_FROM_ALL)
+
+# The .tar.gz unpacks into one folder, which the archive holds as an entry
+# of its own: so the component installs into that folder by name.
+set(REVLIST_ARCHIVE_FOLDER ${PROJECT_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME})
+configure_file(${CMAKE_CURRENT_LIST_DIR}/archive-readme.txt ${CMAKE_BINARY_DIR}/README @ONLY)
+install(TARGETS revlist RUNTIME DESTINATION ${REVLIST_ARCHIVE_FOLDER}/bin
+  COMPONENT archive EXCLUDE_FROM_ALL)
+install(FILES ${man_page}.gz DESTINATION ${REVLIST_ARCHIVE_FOLDER}/share/man/man1
+  COMPONENT archive EXCLUDE_FROM_ALL)
+install(FILES ${CMAKE_BINARY_DIR}/README ${PROJECT_SOURCE_DIR}/LICENSE
+  DESTINATION ${REVLIST_ARCHIVE_FOLDER} COMPONENT archive EXCLUDE_FROM_ALL)
