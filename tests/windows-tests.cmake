@@ -8,6 +8,10 @@ if(CMAKE_CROSSCOMPILING)
   find_program(MINGW_OBJDUMP NAMES x86_64-w64-mingw32-objdump objdump)
   add_test(NAME imports
     COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/imports.sh ${MINGW_OBJDUMP} $<TARGET_FILE:revlist>)
+  # The zip's README.txt and BUILDING.md say the same to a Windows user.
+  add_test(NAME windows_readme
+    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/windows-readme.sh ${PROJECT_SOURCE_DIR}/BUILDING.md
+      ${PROJECT_SOURCE_DIR}/cmake/windows-readme.txt)
   if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
     revlist_skip_test(wine "Wine, which runs the Windows tests here, is not installed")
     return()
