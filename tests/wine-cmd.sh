@@ -27,8 +27,8 @@ open_console "\"$wine\" cmd.exe"
 prompt='^[A-Z]:\\.*>$'
 wait_for_screen "$prompt"
 
-# type TEXT: TEXT and Enter, as keys typed one after the other.
-type() { "$tmux" -S "$socket" send-keys -t 0 "$1" Enter; }
+# enter TEXT: TEXT and Enter, as keys typed one after the other.
+enter() { "$tmux" -S "$socket" send-keys -t 0 "$1" Enter; }
 
 # prompts: how many lines of the screen start with cmd.exe's prompt.
 prompts() { screen | grep -c -E '^[A-Z]:\\[^>]*>' || true; }
@@ -38,7 +38,7 @@ prompts() { screen | grep -c -E '^[A-Z]:\\[^>]*>' || true; }
 # waits for cmd.exe's next prompt.
 run_to_the_key() {
   before=$(prompts)
-  type "$1"
+  enter "$1"
   wait_for_screen "$(tail -n 1 "$transcript" | sed 's/.* //')"
   "$tmux" -S "$socket" send-keys -t 0 -l "$2"
   wait_for_prompt_after "$before"
@@ -49,7 +49,7 @@ run_to_the_key() {
 # console until the wait reads it.
 run_blind() {
   before=$(prompts)
-  type "$1"
+  enter "$1"
   sleep 1
   "$tmux" -S "$socket" send-keys -t 0 x
   wait_for_prompt_after "$before"
@@ -58,7 +58,7 @@ run_blind() {
 # run COMMAND-LINE: runs a command line that needs no key.
 run() {
   before=$(prompts)
-  type "$1"
+  enter "$1"
   wait_for_prompt_after "$before"
 }
 
@@ -73,8 +73,8 @@ case $case in
     # a CR. Then, typed after the run, a command whose folder's name holds
     # the run's exit status.
     run_to_the_key revlist.exe "$(printf 'xmkdir pasted\r')"
-    type 'mkdir typed%ERRORLEVEL%'
-    type exit
+    enter 'mkdir typed%ERRORLEVEL%'
+    enter exit
     wait_for_status
     if [ -e pasted ]; then
       echo "cmd.exe ran the rest of the paste:" >&2; screen >&2; exit 1
@@ -89,14 +89,14 @@ case $case in
     [ -z "$argument" ] || run "chcp $argument"
     run_to_the_key 'revlist.exe > CON' x
     expect_transcript_on_screen "$transcript"
-    type 'exit %ERRORLEVEL%'
+    enter 'exit %ERRORLEVEL%'
     wait_for_status
     [ "$status" -eq 0 ] || { echo "revlist.exe > CON ended with status $status" >&2; exit 1; }
     echo "revlist.exe > CON showed the five lines in $LANG"
     ;;
   nul)
     run_blind 'revlist.exe > NUL'
-    type 'exit %ERRORLEVEL%'
+    enter 'exit %ERRORLEVEL%'
     wait_for_status
     if [ "$status" -ne 0 ] || screen | grep -q revlist:; then
       echo "revlist.exe > NUL ended with status $status; the screen shows:" >&2; screen >&2
@@ -110,7 +110,7 @@ case $case in
     expect_error_line "$wine" revlist.exe "$argument"
     run 'chcp 65001'
     run_blind 'revlist.exe > Z:\dev\full 2> CON'
-    type 'exit %ERRORLEVEL%'
+    enter 'exit %ERRORLEVEL%'
     wait_for_status
     screen >"$dir/screen"
     if ! grep -q -F -x -f "$dir/expected" "$dir/screen"; then
