@@ -2,7 +2,7 @@
 // labels and the system's reason for a failed write show as what they are
 // whatever its code pages; output and errors redirected to a file or a pipe
 // get the OEM code page's bytes, with the C runtime's CR LF line ends. The
-// console runtime reads the key.
+// console runtime reads the key, and what comes with it is dropped.
 
 #include <conio.h>
 #include <windows.h>
