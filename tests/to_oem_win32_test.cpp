@@ -54,6 +54,8 @@ class OnSystem : public testing::Test {
   }
 };
 
+// Under Wine each system's cases run in the locale that gives these code
+// pages: ru_RU, el_GR and ja_JP (tests/windows-tests.cmake).
 using Russian = OnSystem<1251, 866>;
 using Greek = OnSystem<1253, 737>;
 using Japanese = OnSystem<932, 932>;

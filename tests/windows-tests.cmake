@@ -18,6 +18,13 @@ if(CMAKE_CROSSCOMPILING)
   endif()
 endif()
 
+if(NOT CMAKE_CROSSCOMPILING)
+  # On Windows itself each case runs with the system's code pages; those
+  # written for another system's skip, and say so.
+  revlist_discover_tests(to_oem_test)
+  return()
+endif()
+
 # The locales the tests run Wine in, and the OEM code page that each gives
 # it, as iconv names it (the ANSI code pages are 1251, 1251, 1253, 932 and,
 # for a Western system, 1252).
@@ -27,13 +34,6 @@ set(oem_code_page_uk_UA CP866)
 set(oem_code_page_el_GR CP737)
 set(oem_code_page_ja_JP CP932)
 set(oem_code_page_C CP437)
-
-if(NOT CMAKE_CROSSCOMPILING)
-  # On Windows itself each case runs with the system's code pages; those
-  # written for another system's skip, and say so.
-  revlist_discover_tests(to_oem_test)
-  return()
-endif()
 
 # A run under Wine: in the build's own prefix, made once before the tests
 # that use it (wine.prefix), and in a locale. The prefix does not keep the
