@@ -24,9 +24,18 @@ Output choose_output(bool console, unsigned ansi_code_page, unsigned oem_code_pa
 /// character, refuse them, as do the ISO-2022, HZ, ISCII and Symbol code pages.
 bool takes_default_char(unsigned code_page);
 
-/// Windows only: `text`, Windows-1251 read up to its first NUL, in
-/// `code_page`. A character that the code page lacks becomes one '?', not a
-/// look-alike; ASCII comes back unchanged.
+// The conversions, with the system's own converters: on Windows only, in
+// code_page-win32.cpp.
+
+/// `text`, in `code_page`, as UTF-16; empty where it is empty.
+std::wstring to_utf16(const std::string& text, unsigned code_page);
+
+/// `wide` in `code_page`, each character that the code page lacks as one
+/// '?', not a look-alike, where the code page takes a default character.
+std::string from_utf16(const std::wstring& wide, unsigned code_page);
+
+/// `text`, Windows-1251 read up to its first NUL, in `code_page`, as
+/// from_utf16 writes it; ASCII comes back unchanged.
 std::string to_code_page(const std::string& text, unsigned code_page);
 
 #endif  // REVLIST_CODE_PAGE_H_

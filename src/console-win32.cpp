@@ -2,7 +2,7 @@
 // labels and the system's reason for a failed write show as what they are
 // whatever its code pages; output and errors redirected to a file or a pipe
 // get the OEM code page's bytes, with the C runtime's CR LF line ends. The
-// console runtime reads the key.
+// console runtime reads the key, and what comes with it is dropped.
 
 #include <conio.h>
 #include <windows.h>
@@ -16,14 +16,20 @@
 
 namespace {
 
-constexpr unsigned windows_1251 = 1251;
-
 // The largest piece handed to one WriteFile or WriteConsoleW.
 constexpr std::size_t largest_write = 1U << 20;
 
+// Whether a standard handle takes console output. GetConsoleMode is not
+// enough: it needs read access, which the handle of `> CON` lacks, though
+// WriteConsoleW writes through it. NUL is a character device too, and
+// refuses WriteConsoleW.
 bool is_console(DWORD standard_handle) {
+  HANDLE handle = GetStdHandle(standard_handle);
   DWORD mode = 0;
-  return GetConsoleMode(GetStdHandle(standard_handle), &mode) != FALSE;
+  if (GetConsoleMode(handle, &mode) != FALSE) return true;
+  if (GetFileType(handle) != FILE_TYPE_CHAR) return false;
+  DWORD written = 0;
+  return WriteConsoleW(handle, L"", 0, &written, nullptr) != FALSE;
 }
 
 // Chosen once: what the standard handles are does not change during a run.
@@ -35,29 +41,6 @@ Output output() {
 bool error_is_console() {
   static const bool console = is_console(STD_ERROR_HANDLE);
   return console;
-}
-
-std::wstring decode(const std::string& text, unsigned code_page) {
-  if (text.empty()) return {};
-  const int length = static_cast<int>(text.size());
-  const int size = MultiByteToWideChar(code_page, 0, text.data(), length, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(code_page, 0, text.data(), length, wide.data(), size);
-  return wide;
-}
-
-std::string encode(const std::wstring& wide, unsigned code_page) {
-  if (wide.empty()) return {};
-  const bool replace = takes_default_char(code_page);
-  const DWORD flags = replace ? WC_NO_BEST_FIT_CHARS : 0;
-  const char* const default_char = replace ? "?" : nullptr;
-  const int length = static_cast<int>(wide.size());
-  const int size =
-      WideCharToMultiByte(code_page, flags, wide.data(), length, nullptr, 0, default_char, nullptr);
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(code_page, flags, wide.data(), length, bytes.data(), size, default_char,
-                      nullptr);
-  return bytes;
 }
 
 // The buffer of std::cout or std::cerr, on their standard handle: it keeps
@@ -98,7 +81,7 @@ class OutputBuffer : public std::streambuf {
     }
     // The program flushes only after whole characters, so the UTF-8 of a
     // console's text is never split between two writes.
-    return console_ ? write_console(decode(text, CP_UTF8)) : write_file(text);
+    return console_ ? write_console(to_utf16(text, CP_UTF8)) : write_file(text);
   }
 
   bool write_file(const std::string& bytes) {
@@ -160,10 +143,6 @@ OutputBuffer& error_buffer() {
 
 }  // namespace
 
-std::string to_code_page(const std::string& text, unsigned code_page) {
-  return encode(decode(text.substr(0, text.find('\0')), windows_1251), code_page);
-}
-
 void init_console() {
   // Writing to a pipe without a reader fails on Windows without ending the
   // process, so the buffers are all there is to set up.
@@ -202,7 +181,22 @@ std::string output_failure() {
   if (reason.empty()) return "system error " + std::to_string(buffer.error());
   // As std::cerr's buffer takes it: UTF-8 for a console, which it writes as
   // UTF-16; for a file or a pipe, the OEM code page.
-  return encode(reason, error_is_console() ? CP_UTF8 : GetOEMCP());
+  return from_utf16(reason, error_is_console() ? CP_UTF8 : GetOEMCP());
 }
 
-void wait_for_key() { _getch(); }
+void wait_for_key() {
+  _getch();
+  // What came with the key, the rest of a paste most likely, is read and
+  // dropped rather than left for cmd.exe to run; a key typed after a pause
+  // is not. The console's input is opened by name, for standard input may
+  // be redirected; without a console there is nothing to drop.
+  HANDLE input =
+      CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
+  if (input == INVALID_HANDLE_VALUE) return;
+  constexpr DWORD gap_after_key_ms = 30;
+  while (WaitForSingleObject(input, gap_after_key_ms) == WAIT_OBJECT_0) {
+    if (FlushConsoleInputBuffer(input) == FALSE) break;
+  }
+  CloseHandle(input);
+}

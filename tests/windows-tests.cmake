@@ -8,72 +8,78 @@ if(CMAKE_CROSSCOMPILING)
   find_program(MINGW_OBJDUMP NAMES x86_64-w64-mingw32-objdump objdump)
   add_test(NAME imports
     COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/imports.sh ${MINGW_OBJDUMP} $<TARGET_FILE:revlist>)
+  # The zip's README.txt and BUILDING.md say the same to a Windows user.
+  add_test(NAME windows_readme
+    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/windows-readme.sh ${PROJECT_SOURCE_DIR}/BUILDING.md
+      ${PROJECT_SOURCE_DIR}/cmake/windows-readme.txt)
   if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
     revlist_skip_test(wine "Wine, which runs the Windows tests here, is not installed")
     return()
   endif()
 endif()
 
+if(NOT CMAKE_CROSSCOMPILING)
+  # On Windows itself each case runs with the system's code pages; those
+  # written for another system's skip, and say so.
+  revlist_discover_tests(unit_test)
+  return()
+endif()
+
 # The locales the tests run Wine in, and the OEM code page that each gives
-# it, as iconv names it (the ANSI code pages are 1251, 1251, 1253 and 932).
-set(wine_locales ru_RU uk_UA el_GR ja_JP)
+# it, as iconv names it (the ANSI code pages are 1251, 1251, 1253, 932 and,
+# for a Western system, 1252).
+set(wine_locales ru_RU uk_UA el_GR ja_JP C)
 set(oem_code_page_ru_RU CP866)
 set(oem_code_page_uk_UA CP866)
 set(oem_code_page_el_GR CP737)
 set(oem_code_page_ja_JP CP932)
+set(oem_code_page_C CP437)
 
 # A run under Wine: in the build's own prefix, made once before the tests
 # that use it (wine.prefix), and in a locale. The prefix does not keep the
-# locale: each run takes its code pages from LANG.
+# locale: each run takes its code pages from LANG, which a test sets.
+set(wine_prefix_environment
+  "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix"
+  "WINEDEBUG=-all"
+  "WINEDLLOVERRIDES=mscoree,mshtml="
+  "LC_ALL="
+  "LC_CTYPE=")
+
 function(wine_environment variable locale)
-  set(${variable}
-    "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix"
-    "WINEDEBUG=-all"
-    "WINEDLLOVERRIDES=mscoree,mshtml="
-    "LANG=${locale}.UTF-8"
-    "LC_ALL="
-    "LC_CTYPE="
-    PARENT_SCOPE)
+  set(${variable} ${wine_prefix_environment} "LANG=${locale}.UTF-8" PARENT_SCOPE)
 endfunction()
 
 function(run_under_wine locale)
-  if(CMAKE_CROSSCOMPILING)
-    wine_environment(environment ${locale})
-    set_tests_properties(${ARGN} PROPERTIES ENVIRONMENT "${environment}" FIXTURES_REQUIRED wine)
-  endif()
+  wine_environment(environment ${locale})
+  set_tests_properties(${ARGN} PROPERTIES ENVIRONMENT "${environment}" FIXTURES_REQUIRED wine)
 endfunction()
 
-# The conversion into each system's code pages: the cases for one system
-# run in its locale, the ones that hold everywhere run in each locale.
-gtest_add_tests(TARGET unit_test SOURCES to_oem_win32_test.cpp code_page_test.cpp
-  TEST_LIST system_cases)
-set(locale_of_Greek el_GR)
-set(locale_of_Japanese ja_JP)
-foreach(case IN LISTS system_cases)
-  string(REGEX MATCH "^[^.]+" suite ${case})
-  if(DEFINED locale_of_${suite})
-    run_under_wine(${locale_of_${suite}} ${case})
-  else()
-    run_under_wine(ru_RU ${case})
-  endif()
-endforeach()
-set_tests_properties(${system_cases} PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
-
-if(NOT CMAKE_CROSSCOMPILING)
-  gtest_add_tests(TARGET unit_test SOURCES to_oem_test.cpp)
-  return()
-endif()
-
-foreach(locale ru_RU el_GR ja_JP)  # uk_UA takes the path that ru_RU does
-  gtest_add_tests(TARGET unit_test SOURCES to_oem_test.cpp TEST_PREFIX ${locale}.
-    TEST_LIST common_cases)
-  run_under_wine(${locale} ${common_cases})
-endforeach()
-
-wine_environment(environment ru_RU)
 add_test(NAME wine.prefix COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init)
 set_tests_properties(wine.prefix PROPERTIES
-  ENVIRONMENT "${environment}" FIXTURES_SETUP wine TIMEOUT 600)
+  ENVIRONMENT "${wine_prefix_environment};LANG=ru_RU.UTF-8" FIXTURES_SETUP wine TIMEOUT 600)
+
+# wine_unit_tests(LOCALE FILTER): the cases of unit_test that the
+# GoogleTest filter FILTER selects, listed and run under Wine in LOCALE,
+# each a test LOCALE.SUITE.CASE; the planted faults' tree registers its
+# cases the same way. The locale is set as a change to each test's
+# environment: the word ENVIRONMENT would end the function's PROPERTIES.
+function(wine_unit_tests locale filter)
+  revlist_discover_wine_tests(unit_test TEST_PREFIX ${locale}. TEST_FILTER ${filter}
+    ENVIRONMENT ${wine_prefix_environment}
+    PROPERTIES ENVIRONMENT_MODIFICATION LANG=set:${locale}.UTF-8 FIXTURES_REQUIRED wine)
+endfunction()
+
+# The cases for one system run in the locale that gives Wine its code
+# pages; the ones that hold on every system run in each (uk_UA takes the
+# path that ru_RU does), and ru_RU takes every case not named for another.
+if(CMAKE_VERSION VERSION_LESS 3.22)
+  revlist_skip_test(wine.unit_tests "CMake ${CMAKE_VERSION} cannot filter the cases that \
+GoogleTest lists (TEST_FILTER, from CMake 3.22): the Windows unit tests are not run")
+else()
+  wine_unit_tests(el_GR "ToOem.*:Greek.*")
+  wine_unit_tests(ja_JP "ToOem.*:Japanese.*")
+  wine_unit_tests(ru_RU "-Greek.*:Japanese.*")
+endif()
 
 # wine_script_test(NAME LOCALE SCRIPT ARGUMENT...): a script of this
 # directory, run under Wine in LOCALE; a "SKIPPED: " line makes it a skip.
@@ -94,21 +100,37 @@ function(wine_console_test name locale script)
   endif()
 endfunction()
 
-# The program end to end: redirected, in each locale; in a console on a
-# terminal, for three kinds of system; and with output that cannot be
-# written, its error line on a console or redirected.
+# The program end to end: redirected to a file in each locale, and to a
+# pipe; in a console on a terminal, for three kinds of system; from cmd.exe;
+# and with output that cannot be written, its error line on a console or
+# redirected.
 set(wine_run ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:revlist>)
 set(transcript ${CMAKE_CURRENT_SOURCE_DIR}/transcript.txt)
 foreach(locale IN LISTS wine_locales)
   wine_script_test(${locale}.transcript ${locale} wine-transcript.sh
-    ${wine_run} ${transcript} ${oem_code_page_${locale}})
+    ${wine_run} ${transcript} ${oem_code_page_${locale}} file)
+endforeach()
+foreach(locale ru_RU C)
+  wine_script_test(${locale}.transcript.pipe ${locale} wine-transcript.sh
+    ${wine_run} ${transcript} ${oem_code_page_${locale}} pipe)
 endforeach()
 wine_script_test(ru_RU.transcript.arguments ru_RU wine-transcript.sh
-  ${wine_run} ${transcript} CP866 --help -x "two words")
+  ${wine_run} ${transcript} CP866 file --help -x "two words")
 
 foreach(locale ru_RU el_GR ja_JP)
   wine_console_test(${locale}.console ${locale} wine-console.sh ${wine_run} ${transcript})
 endforeach()
+
+# cmd.exe in Wine's console: a paste while revlist.exe waits; `> CON` on a
+# Western system, whose OEM code page lacks the labels' letters, and on a
+# Russian one set to UTF-8 with chcp, where the OEM bytes would read as
+# others; `> NUL`; and `2> CON` set to UTF-8.
+set(wine_cmd ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:revlist> ${transcript})
+wine_console_test(ru_RU.cmd.paste ru_RU wine-cmd.sh ${wine_cmd} paste)
+wine_console_test(C.cmd.con C wine-cmd.sh ${wine_cmd} con)
+wine_console_test(ru_RU.cmd.con ru_RU wine-cmd.sh ${wine_cmd} con 65001)
+wine_console_test(C.cmd.nul C wine-cmd.sh ${wine_cmd} nul)
+wine_console_test(ru_RU.cmd.error ru_RU wine-cmd.sh ${wine_cmd} error CP866)
 
 # The error line on a console, in two OEM code pages (Wine's reason for a
 # full disk is in English in el_GR).
@@ -124,8 +146,7 @@ endforeach()
 # That a case failing beside one that skips, in a Windows test binary under
 # Wine, makes tools/report fail; GoogleTest as this build made it.
 if(TARGET gtest)
-  wine_environment(environment ru_RU)
-  string(REPLACE ";" "|" planted_environment "${environment}")  # one argument
+  string(REPLACE ";" "|" planted_environment "${wine_prefix_environment}")  # one argument
   add_test(NAME report.planted_faults
     COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/planted-faults.sh ${PROJECT_SOURCE_DIR}
       ${CMAKE_CURRENT_BINARY_DIR}/planted
@@ -133,6 +154,6 @@ if(TARGET gtest)
       -DGTEST_INCLUDE_DIR=${REVLIST_GTEST_SOURCE_DIR}/googletest/include
       -DGTEST_LIBRARY=$<TARGET_LINKER_FILE:gtest>
       -DGTEST_MAIN_LIBRARY=$<TARGET_LINKER_FILE:gtest_main>
-      "-DREVLIST_WINE_ENVIRONMENT=${planted_environment}")
+      "-DREVLIST_WINE_ENVIRONMENT=${planted_environment}" -DREVLIST_WINE_LOCALE=ru_RU)
   set_tests_properties(report.planted_faults PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 900)
 endif()

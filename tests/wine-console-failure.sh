@@ -13,18 +13,7 @@ tmux=$1 wine=$2 exe=$3 oem=$4
 require_locale
 make_scratch
 
-# The line that the console should show, from a run with standard error in
-# a file. A reason in ASCII reads the same in any encoding.
-"$wine" "$exe" </dev/null >/dev/full 2>"$dir/err" || true
-iconv -f "$oem" -t UTF-8 "$dir/err" | tr -d '\r' >"$dir/expected"
-if [ "$(wc -l <"$dir/expected")" -ne 1 ] ||
-  ! grep -q '^revlist: cannot write to standard output: ' "$dir/expected"; then
-  echo "redirected standard error has not the one line that says why:" >&2; cat "$dir/err" >&2
-  exit 1
-fi
-if ! LC_ALL=C grep -q '[^ -~]' "$dir/expected"; then
-  skip "Wine gives the reason in ASCII in $LANG: $(cat "$dir/expected")"
-fi
+expect_error_line "$wine" "$exe" "$oem"
 
 open_console "\"$wine\" \"$exe\" >/dev/full"
 

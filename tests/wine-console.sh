@@ -14,30 +14,7 @@ require_locale
 make_scratch
 open_console "\"$wine\" \"$exe\""
 
-# Waits up to a minute for the screen to show the letters that end the
-# transcript, which show the same in any encoding; Wine's first start in a
-# prefix is slow.
-last=$(tail -n 1 "$transcript" | sed 's/.* //')
-shown=no
-i=0
-while [ $i -lt 600 ]; do
-  screen >"$dir/screen"
-  if grep -q -F "$last" "$dir/screen"; then shown=yes; break; fi
-  [ -e "$dir/status" ] && break
-  sleep 0.1
-  i=$((i + 1))
-done
-# The five lines, from the first one on: Wine may write a notice before
-# them. The screen ends line 5, which the transcript leaves open.
-cp "$transcript" "$dir/expected"
-if [ -n "$(tail -c 1 "$transcript")" ]; then echo >>"$dir/expected"; fi
-row=$(grep -n -F -x "$(head -n 1 "$transcript")" "$dir/screen" | head -n 1 | cut -d: -f1)
-tail -n +"${row:-1}" "$dir/screen" | head -n 5 >"$dir/shown"
-if [ "$shown" = no ] || ! cmp -s "$dir/expected" "$dir/shown"; then
-  echo "the screen shows:" >&2; cat "$dir/screen" >&2
-  echo "not the transcript:" >&2; cat "$dir/expected" >&2
-  exit 1
-fi
+expect_transcript_on_screen "$transcript"
 
 # Still waiting for a key a second later.
 sleep 1
@@ -47,11 +24,6 @@ if [ -e "$dir/status" ]; then
 fi
 
 "$tmux" -S "$socket" send-keys -t 0 x
-i=0
-while [ ! -e "$dir/status" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
-if [ ! -s "$dir/status" ]; then
-  echo "one key did not end revlist.exe" >&2; screen >&2; exit 1
-fi
-status=$(cat "$dir/status")
+wait_for_status
 [ "$status" -eq 0 ] || { echo "revlist.exe ended with exit status $status" >&2; exit 1; }
 echo "the console showed the five lines in $LANG; one key ended the wait"
