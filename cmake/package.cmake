@@ -1,4 +1,5 @@
-# What cpack makes of a build: a .deb and a .tar.gz on Linux, a .zip with
+# What cpack makes of a build: a .deb and a .tar.gz on Linux (a .tar.gz
+# alone on other POSIX systems), a .zip with
 # revlist.exe for Windows, in packages/ in the build tree. tools/package
 # makes them as users get them, reproducibly; cmake/package-generator.cmake
 # gives each package its own documents and checks the tools it needs.
@@ -41,7 +42,13 @@ if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win64)
 else()
-  set(CPACK_GENERATOR DEB TGZ)
+  # A .deb only where Debian's tools can be: on macOS and the BSDs the
+  # .tar.gz alone.
+  if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    set(CPACK_GENERATOR DEB TGZ)
+  else()
+    set(CPACK_GENERATOR TGZ)
+  endif()
   set(CPACK_PACKAGE_FILE_NAME ${REVLIST_ARCHIVE_FOLDER})
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
