@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -15,6 +16,7 @@
 namespace {
 
 TEST(FailedOutput, IsReportedAfterTheWait) {
+  if (access("/proc/self/stat", R_OK) != 0) GTEST_SKIP() << "no /proc to see revlist wait";
   const struct {
     const char* name;
     Output output;
@@ -25,7 +27,9 @@ TEST(FailedOutput, IsReportedAfterTheWait) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Outcome run = run_revlist({"LC_ALL=C.UTF-8"}, {}, Input::kNull, c.output);
+    const Outcome run = run_revlist({"LC_ALL=C.UTF-8"}, {}, Input::kPipe, c.output);
+    EXPECT_TRUE(run.waited) << "ended before the key";
+    EXPECT_EQ(run.err_at_the_wait, "") << "reported before the wait";
     EXPECT_EQ(run.err, "revlist: cannot write to standard output: " +
                            std::string(std::strerror(c.error)) + "\n");
     ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status;
