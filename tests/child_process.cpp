@@ -1,6 +1,7 @@
 #include "child_process.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -284,6 +286,16 @@ Outcome run_revlist(const std::vector<std::string>& env, const std::vector<std::
     unlink(valgrind_log.c_str());
   }
   return outcome;
+}
+
+void expect_failure_reported_after_the_wait(Output output, int error) {
+  const Outcome run = run_revlist({"LC_ALL=C.UTF-8"}, {}, Input::kPipe, output);
+  EXPECT_TRUE(run.waited) << "ended before the key";
+  EXPECT_EQ(run.err_at_the_wait, "") << "reported before the wait";
+  EXPECT_EQ(run.err, "revlist: cannot write to standard output: " +
+                         std::string(std::strerror(error)) + "\n");
+  ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status;
+  EXPECT_EQ(WEXITSTATUS(run.status), 1);
 }
 
 const char* full_device() {

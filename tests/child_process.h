@@ -44,6 +44,11 @@ bool has_full_device();
 Outcome run_revlist(const std::vector<std::string>& env, const std::vector<std::string>& args = {},
                     Input in = Input::kNull, Output out = Output::kPipe);
 
+/// Runs revlist with standard output as `output`, and expects what a failed
+/// output gives: the run goes on to the wait, says nothing until the key,
+/// then says why standard output failed (`error`) and ends with status 1.
+void expect_failure_reported_after_the_wait(Output output, int error);
+
 /// The expected UTF-8 transcript.
 std::string utf8_transcript();
 

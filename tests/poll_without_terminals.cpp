@@ -6,6 +6,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+// The C library declares it with reserved names, which a definition may not use.
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int poll(pollfd* fds, nfds_t count, int timeout) {
   int invalid = 0;
   for (nfds_t i = 0; i < count; ++i) {

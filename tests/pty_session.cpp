@@ -51,6 +51,26 @@ struct ShellPipes {
   _exit(127);
 }
 
+// Carries out one command of the test's. The descriptor and the pid are
+// told apart by every test, which a mix-up leaves without its job control.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
+void carry_out(char command, int tty, pid_t job) {
+  if (command == 'f') tcsetpgrp(tty, job);
+  if (command == 'f' || command == 'c') kill(-job, SIGCONT);
+  if (command == 'b') tcsetpgrp(tty, getpgrp());
+}
+
+// The processor time of the shell's children that have ended: of the job
+// alone, its only child.
+int children_cpu_ms() {
+  rusage usage = {};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  const auto ms = [](const timeval& t) {
+    return static_cast<long>(t.tv_sec) * 1000 + static_cast<long>(t.tv_usec) / 1000;
+  };
+  return static_cast<int>(ms(usage.ru_utime) + ms(usage.ru_stime));
+}
+
 // Carries out the test's commands and reports the job's changes, until the
 // test closes its end of the commands.
 void control_job(int tty, pid_t job, ShellPipes pipes) {
@@ -59,23 +79,15 @@ void control_job(int tty, pid_t job, ShellPipes pipes) {
     if (poll(&fd, 1, 5) > 0) {
       char command = 0;
       if (read(pipes.commands, &command, 1) != 1) return;  // the test is done
-      if (command == 'f') tcsetpgrp(tty, job);
-      if (command == 'f' || command == 'c') kill(-job, SIGCONT);
-      if (command == 'b') tcsetpgrp(tty, getpgrp());
+      carry_out(command, tty, job);
     }
     int status = 0;
-    if (waitpid(job, &status, WNOHANG | WUNTRACED | WCONTINUED) == job) {
-      if (WIFSTOPPED(status)) tcsetpgrp(tty, getpgrp());  // the terminal back to the shell
-      if (write(pipes.reports, &status, sizeof status) != sizeof status) return;
-      if (WIFEXITED(status) || WIFSIGNALED(status)) {
-        rusage usage = {};
-        getrusage(RUSAGE_CHILDREN, &usage);  // the job alone: the shell's only child
-        const auto ms = [](const timeval& t) {
-          return static_cast<long>(t.tv_sec) * 1000 + static_cast<long>(t.tv_usec) / 1000;
-        };
-        const int cpu_ms = static_cast<int>(ms(usage.ru_utime) + ms(usage.ru_stime));
-        if (write(pipes.reports, &cpu_ms, sizeof cpu_ms) != sizeof cpu_ms) return;
-      }
+    if (waitpid(job, &status, WNOHANG | WUNTRACED | WCONTINUED) != job) continue;
+    if (WIFSTOPPED(status)) tcsetpgrp(tty, getpgrp());  // the terminal back to the shell
+    if (write(pipes.reports, &status, sizeof status) != sizeof status) return;
+    if (WIFEXITED(status) || WIFSIGNALED(status)) {
+      const int cpu_ms = children_cpu_ms();
+      if (write(pipes.reports, &cpu_ms, sizeof cpu_ms) != sizeof cpu_ms) return;
     }
   }
 }
@@ -160,9 +172,11 @@ TerminalRun::TerminalRun(const Start& start) {
                                   std::string("REVLIST=") + REVLIST_PATH, "PATH=/usr/bin:/bin"};
   env.insert(env.end(), start.env.begin(), start.env.end());
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   std::vector<char*> envp;
+  envp.reserve(env.size() + 1);
   for (std::string& variable : env) envp.push_back(variable.data());
   envp.push_back(nullptr);
   int commands[2];

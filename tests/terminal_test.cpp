@@ -287,111 +287,148 @@ INSTANTIATE_TEST_SUITE_P(Jobs, ContinuedInTheBackground,
                                          BackgroundStopCase{"Tstp", SIGTSTP}),
                          case_name<BackgroundStopCase>);
 
+class SignalInTheBackground : public testing::TestWithParam<SignalCase> {};
+
 // `revlist &` then `kill %1`: it waits stopped for the terminal, and the
 // signal, with the SIGCONT that a shell's kill adds for a stopped job, ends
 // it without a hang and without a change to the terminal.
-TEST(SignalInTheBackground, EndsARunStartedThereBySignal) {
-  for (const int signal_number : {SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(signal_number);
-    Start start;
-    start.background = true;
-    TerminalRun run(start);
-    ASSERT_TRUE(run.started());
-    const int stopped = run.wait_for_stop();
-    ASSERT_TRUE(WIFSTOPPED(stopped)) << "status " << stopped;
-    run.send_signal(signal_number);
-    run.send_signal(SIGCONT);
-    const int status = run.wait_for_end();
-    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
-    EXPECT_EQ(WTERMSIG(status), signal_number);
-    EXPECT_TRUE(run.settings_as_before());
-  }
+TEST_P(SignalInTheBackground, EndsARunStartedThereBySignal) {
+  Start start;
+  start.background = true;
+  TerminalRun run(start);
+  ASSERT_TRUE(run.started());
+  const int stopped = run.wait_for_stop();
+  ASSERT_TRUE(WIFSTOPPED(stopped)) << "status " << stopped;
+  run.send_signal(GetParam().signal_number);
+  run.send_signal(SIGCONT);
+  const int status = run.wait_for_end();
+  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+  EXPECT_EQ(WTERMSIG(status), GetParam().signal_number);
+  EXPECT_TRUE(run.settings_as_before());
 }
 
+INSTANTIATE_TEST_SUITE_P(Signals, SignalInTheBackground,
+                         testing::Values(SignalCase{"Term", SIGTERM}, SignalCase{"Hup", SIGHUP}),
+                         case_name<SignalCase>);
+
+struct ForegroundCase {
+  const char* name;
+  bool own_settings;  // or the very settings revlist left
+};
+
+void PrintTo(const ForegroundCase& c, std::ostream* os) { *os << c.name; }
+
+class KilledInTheBackground : public testing::TestWithParam<ForegroundCase> {};
+
 // A run moved into the background during the wait (SIGSTOP, then bg), and
-// killed there while another program has the terminal in a raw mode of its
-// own: its settings stay, even where they are the same as revlist's.
-TEST(SignalInTheBackground, LeavesTheForegroundProgramsSettings) {
-  const struct {
-    const char* name;
-    bool own_settings;  // or the very settings revlist left
-  } cases[] = {{"the same raw mode as revlist's", false}, {"a raw mode of its own", true}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    TerminalRun run;
-    start_and_reach_the_wait(run);
-    ASSERT_TRUE(run.move_to_background());
-    if (c.own_settings) run.put_settings(line_editor_settings(run.settings()));
-    const termios foregrounds = run.settings();
-    run.send_signal(SIGTERM);
-    const int status = run.wait_for_end();
-    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
-    EXPECT_EQ(WTERMSIG(status), SIGTERM);
-    EXPECT_TRUE(same_settings(run.settings(), foregrounds)) << "changed from the background";
-  }
+// killed there while another program has the terminal in a raw mode: that
+// program's settings stay, even where they are the same as revlist's.
+TEST_P(KilledInTheBackground, LeavesTheForegroundProgramsSettings) {
+  TerminalRun run;
+  start_and_reach_the_wait(run);
+  ASSERT_TRUE(run.move_to_background());
+  if (GetParam().own_settings) run.put_settings(line_editor_settings(run.settings()));
+  const termios foregrounds = run.settings();
+  run.send_signal(SIGTERM);
+  const int status = run.wait_for_end();
+  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_TRUE(same_settings(run.settings(), foregrounds)) << "changed from the background";
 }
+
+INSTANTIATE_TEST_SUITE_P(Jobs, KilledInTheBackground,
+                         testing::Values(ForegroundCase{"SameRawMode", false},
+                                         ForegroundCase{"RawModeOfItsOwn", true}),
+                         case_name<ForegroundCase>);
 
 // The process whose pid the shell wrote to `path`, once it is revlist
 // asleep in its wait, as /proc shows it; -1 if it does not come to that.
 pid_t revlist_waiting(const std::string& path) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   int asleep_count = 0;
-  while (std::chrono::steady_clock::now() < deadline) {
+  while (std::chrono::steady_clock::now() < deadline && asleep_count < 10) {
     std::this_thread::sleep_for(milliseconds(20));
     pid_t pid = -1;
     std::ifstream(path) >> pid;
-    if (pid <= 0) continue;
     std::string line;
-    std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/stat"), line);
+    if (pid > 0) std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/stat"), line);
     asleep_count = line.find("(revlist) S") != std::string::npos ? asleep_count + 1 : 0;
     if (asleep_count == 10) return pid;
   }
   return -1;
 }
 
+// Two revlists on one terminal, each writing its pid into `directory`
+// (first, second) as it starts.
+std::string two_revlists(const std::string& directory) {
+  std::string command = "sh -c 'echo $$ >" + directory + "/first; exec \"$REVLIST\"' >/dev/null";
+  command += " | (sleep 0.4; sh -c 'echo $$ >" + directory + "/second";
+  command += "; exec \"$REVLIST\" </dev/tty >/dev/null')";
+  return command;
+}
+
+struct TwoRevlistsCase {
+  const char* name;
+  bool first_ends_first;
+};
+
+void PrintTo(const TwoRevlistsCase& c, std::ostream* os) { *os << c.name; }
+
+class TwoRevlists : public testing::TestWithParam<TwoRevlistsCase> {
+ protected:
+  void SetUp() override {
+    if (access("/proc/self/stat", R_OK) != 0) GTEST_SKIP() << "no /proc to see revlist wait";
+    ASSERT_NE(mkdtemp(directory_), nullptr);
+  }
+  void TearDown() override {
+    for (const char* name : {"first", "second"}) std::remove(path(name).c_str());
+    rmdir(directory_);
+  }
+
+  [[nodiscard]] std::string directory() const { return directory_; }
+
+  // Whether both revlists have come to their wait; their pids then.
+  bool both_waiting(pid_t& first, pid_t& second) const {
+    first = revlist_waiting(path("first"));
+    second = revlist_waiting(path("second"));
+    return first > 0 && second > 0;
+  }
+
+ private:
+  [[nodiscard]] std::string path(const char* name) const {
+    return std::string(directory_) + "/" + name;
+  }
+
+  char directory_[32] = "/tmp/revlist-two-XXXXXX";
+};
+
 // `revlist >/dev/null | (sleep 0.4; exec revlist </dev/tty >/dev/null)`:
 // the second takes the first's raw mode for the terminal's settings. Each
 // puts back only its own raw mode, so the terminal stays raw while either
 // waits, and both leave it as it was before them, whichever ends first.
-TEST(TwoRevlists, LeaveTheTerminalAsItWasBeforeBoth) {
-  if (access("/proc/self/stat", R_OK) != 0) GTEST_SKIP() << "no /proc to see revlist wait";
-  const struct {
-    const char* name;
-    bool first_ends_first;
-  } cases[] = {{"the first ends first", true}, {"the second ends first", false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    char directory[] = "/tmp/revlist-two-XXXXXX";
-    ASSERT_NE(mkdtemp(directory), nullptr);
-    const std::string first = std::string(directory) + "/first";
-    const std::string second = std::string(directory) + "/second";
-    Start start;
-    start.shell_command = "sh -c 'echo $$ >" + first + "; exec \"$REVLIST\"' >/dev/null | " +
-                          "(sleep 0.4; sh -c 'echo $$ >" + second +
-                          "; exec \"$REVLIST\" </dev/tty >/dev/null')";
-    TerminalRun run(start);
-    ASSERT_TRUE(run.started());
-    const pid_t first_pid = revlist_waiting(first);
-    const pid_t second_pid = revlist_waiting(second);
-    ASSERT_GT(first_pid, 0);
-    ASSERT_GT(second_pid, 0);
+TEST_P(TwoRevlists, LeaveTheTerminalAsItWasBeforeBoth) {
+  Start start;
+  start.shell_command = two_revlists(directory());
+  TerminalRun run(start);
+  pid_t first = -1;
+  pid_t second = -1;
+  ASSERT_TRUE(run.started() && both_waiting(first, second));
 
-    const termios raw = run.settings();
-    kill(c.first_ends_first ? first_pid : second_pid, SIGTERM);
-    // The other one waits on; its key is one in either mode.
-    if (!c.first_ends_first) {
-      std::this_thread::sleep_for(milliseconds(200));
-      EXPECT_TRUE(same_settings(run.settings(), raw)) << "the first's raw mode undone";
-    }
-    std::this_thread::sleep_for(milliseconds(200));
-    run.type("x\r");
-    EXPECT_NE(run.wait_for_end(), -1);
-    EXPECT_TRUE(run.settings_as_before());
-    std::remove(first.c_str());
-    std::remove(second.c_str());
-    rmdir(directory);
+  const termios raw = run.settings();
+  kill(GetParam().first_ends_first ? first : second, SIGTERM);
+  std::this_thread::sleep_for(milliseconds(200));
+  if (!GetParam().first_ends_first) {
+    EXPECT_TRUE(same_settings(run.settings(), raw)) << "the first's raw mode undone";
   }
+  run.type("x\r");  // a key in either mode, for the other one
+  EXPECT_NE(run.wait_for_end(), -1);
+  EXPECT_TRUE(run.settings_as_before());
 }
+
+INSTANTIATE_TEST_SUITE_P(Jobs, TwoRevlists,
+                         testing::Values(TwoRevlistsCase{"FirstEndsFirst", true},
+                                         TwoRevlistsCase{"SecondEndsFirst", false}),
+                         case_name<TwoRevlistsCase>);
 
 struct NoPollCase {
   const char* name;

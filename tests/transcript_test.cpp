@@ -123,18 +123,6 @@ TEST(Transcript, FullNonBlockingOutputIsWaitedOnAndWrittenInFull) {
   expect_success(run, std::string(filler, '\0') + utf8_transcript());
 }
 
-// The run goes on to the wait, says nothing until the key, and then says
-// why standard output failed.
-void expect_failure_reported_after_the_wait(Output output, int error) {
-  const Outcome run = run_revlist({"LC_ALL=C.UTF-8"}, {}, Input::kPipe, output);
-  EXPECT_TRUE(run.waited) << "ended before the key";
-  EXPECT_EQ(run.err_at_the_wait, "") << "reported before the wait";
-  EXPECT_EQ(run.err, "revlist: cannot write to standard output: " +
-                         std::string(std::strerror(error)) + "\n");
-  ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status;
-  EXPECT_EQ(WEXITSTATUS(run.status), 1);
-}
-
 TEST(Transcript, FullDiskIsReportedAfterTheWait) {
   if (access("/proc/self/stat", R_OK) != 0) GTEST_SKIP() << "no /proc to see revlist wait";
   if (!has_full_device()) GTEST_SKIP() << "no " << full_device() << " to stand for a full disk";
