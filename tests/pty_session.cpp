@@ -166,6 +166,20 @@ TerminalRun::TerminalRun(const Start& start) {
     tcsetattr(terminal_, TCSANOW, &settings);
   }
   tcgetattr(terminal_, &before_);
+  if (start.output_full) {
+    const int flags = fcntl(terminal_, F_GETFL);
+    fcntl(terminal_, F_SETFL, flags | O_NONBLOCK);
+    // The terminal moves what it holds on to the master's side in the
+    // background, making room again: full is when a while later no byte fits.
+    const std::string filler(1024, '.');
+    for (bool more = true; more;) {
+      more = false;
+      while (write(terminal_, filler.data(), filler.size()) > 0) more = true;
+      while (write(terminal_, filler.data(), 1) > 0) more = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    fcntl(terminal_, F_SETFL, flags);
+  }
   std::vector<std::string> args = {REVLIST_PATH};
   if (!start.shell_command.empty()) args = {"/bin/sh", "-c", start.shell_command};
   std::vector<std::string> env = {"LC_ALL=" + start.locale, "TERM=xterm",

@@ -28,6 +28,7 @@ struct Start {
   bool background = false;       // as with `revlist &`
   bool non_blocking = false;     // the terminal left with O_NONBLOCK
   bool input_from_tty = false;   // standard input reopened from /dev/tty
+  bool output_full = false;      // the screen not read, and its buffer full, as revlist starts
   tcflag_t input_flags = 0;      // set on the terminal beforehand, as by stty
   int ignored_signal = 0;        // ignored when revlist starts, as by nohup
   std::vector<std::string> env;  // more of the environment, as NAME=VALUE

@@ -459,6 +459,28 @@ TEST_P(WithoutPollOnTerminals, OneKeyEndsTheRunWithoutSpinning) {
   EXPECT_EQ(run.unread_input(), "");
 }
 
+// The same for standard output: a terminal whose reader is slower than
+// revlist is waited on, not polled in a spin.
+TEST(WithoutPollOnTerminals, FullOutputIsWaitedOnWithoutSpinning) {
+  Start start;
+  start.non_blocking = true;
+  start.output_full = true;
+  start.env = {std::string("LD_PRELOAD=") + POLL_WITHOUT_TERMINALS_PATH,
+               "ASAN_OPTIONS=verify_asan_link_order=0"};
+  TerminalRun run(start);
+  ASSERT_TRUE(run.started());
+  std::this_thread::sleep_for(milliseconds(500));  // what a spin would take of the processor
+  const std::string transcript = screen_transcript("C.UTF-8");
+  const std::string shown = run.screen(std::chrono::seconds(30), transcript);
+  ASSERT_GE(shown.size(), transcript.size());
+  EXPECT_EQ(shown.substr(shown.size() - transcript.size()), transcript);
+  EXPECT_EQ(shown.find_first_not_of('.'), shown.size() - transcript.size()) << "the filler";
+  ASSERT_TRUE(run.waiting_for_key());
+  run.type("x");
+  expect_ended_with_zero(run);
+  EXPECT_LT(run.cpu_time(), milliseconds(300)) << "spun on the full output";
+}
+
 INSTANTIATE_TEST_SUITE_P(Terminals, WithoutPollOnTerminals,
                          testing::Values(NoPollCase{"Blocking", false},
                                          NoPollCase{"NonBlocking", true}),
