@@ -89,17 +89,20 @@ extern "C" void end_by_signal(int number);
 extern "C" void stop_by_signal(int number);
 extern "C" void note_continue(int number);
 
-void install_all() {
+// Puts the session's handler for the signal handled[i].
+void install(int i) {
   struct sigaction action = {};
   action.sa_mask = handled_set;  // one handler at a time
   action.sa_flags = 0;           // a wait or a read returns, to look at what changed
-  for (int i = 0; i < handled_count; ++i) {
-    const int number = handled[i].number;
-    action.sa_handler = number == SIGCONT  ? note_continue
-                        : handled[i].stops ? stop_by_signal
-                                           : end_by_signal;
-    sigaction(number, &action, nullptr);
-  }
+  const int number = handled[i].number;
+  action.sa_handler = number == SIGCONT  ? note_continue
+                      : handled[i].stops ? stop_by_signal
+                                         : end_by_signal;
+  sigaction(number, &action, nullptr);
+}
+
+void install_all() {
+  for (int i = 0; i < handled_count; ++i) install(i);
 }
 
 extern "C" void end_by_signal(int number) {
@@ -117,18 +120,23 @@ extern "C" void stop_by_signal(int number) {
   restore_terminal();
   // While stopped, every signal has its old action: one that came meanwhile
   // (a shell's kill sends SIGTERM, then SIGCONT) takes it as the process
-  // continues, before the handlers are back.
+  // continues, before the handlers are back. SIGCONT alone keeps its
+  // handler, to say that the stop is over: a stop that the system drops,
+  // as it does in an orphaned process group, is no reason to look again.
   restore_signal_actions();
+  for (int i = 0; i < handled_count; ++i) {
+    if (handled[i].number == SIGCONT) install(i);
+  }
+  if (sigismember(&handled_set, SIGCONT) == 0) resumed = 1;  // ignored: no word of it comes
   raise(number);
   sigprocmask(SIG_UNBLOCK, &handled_set, nullptr);  // stops here, until SIGCONT
   sigprocmask(SIG_BLOCK, &handled_set, nullptr);
   install_all();
-  resumed = 1;
   errno = saved_errno;
 }
 
 extern "C" void note_continue(int /*number*/) {
-  resumed = 1;  // also after SIGSTOP, which no handler sees
+  resumed = 1;  // after any stop, SIGSTOP too, which no handler sees
 }
 
 // The signals whose default action ends the process, those that stop it

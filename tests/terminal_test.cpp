@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -429,6 +430,44 @@ INSTANTIATE_TEST_SUITE_P(Jobs, TwoRevlists,
                          testing::Values(TwoRevlistsCase{"FirstEndsFirst", true},
                                          TwoRevlistsCase{"SecondEndsFirst", false}),
                          case_name<TwoRevlistsCase>);
+
+// The processor time a process has used so far, as /proc shows it.
+milliseconds cpu_time_of(pid_t pid) {
+  std::string line;
+  std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/stat"), line);
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string skipped;
+  for (int field = 3; field < 14; ++field) fields >> skipped;  // state to cmajflt
+  long user = 0;
+  long system = 0;
+  fields >> user >> system;
+  return milliseconds((user + system) * 1000 / sysconf(_SC_CLK_TCK));
+}
+
+// `revlist &` in a script that then ends: revlist is in a background process
+// group that no shell will continue, where the system drops every stop. It
+// waits for its key without spinning, and leaves the terminal alone.
+TEST(OrphanedInTheBackground, WaitsWithoutSpinning) {
+  if (access("/proc/self/stat", R_OK) != 0) GTEST_SKIP() << "no /proc to see revlist wait";
+  char directory[] = "/tmp/revlist-orphan-XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  const std::string pid_path = std::string(directory) + "/pid";
+  Start start;
+  start.background = true;
+  start.shell_command =
+      "(sleep 0.3; exec \"$REVLIST\" </dev/tty >/dev/null) & echo $! >" + pid_path;
+  TerminalRun run(start);
+  EXPECT_NE(run.wait_for_end(), -1);
+  const pid_t pid = revlist_waiting(pid_path);
+  std::this_thread::sleep_for(milliseconds(500));
+  const milliseconds used = pid > 0 ? cpu_time_of(pid) : milliseconds(0);
+  if (pid > 0) kill(pid, SIGKILL);
+  std::remove(pid_path.c_str());
+  rmdir(directory);
+  ASSERT_GT(pid, 0) << "did not come to its wait";
+  EXPECT_LT(used, milliseconds(300)) << "spun in the wait";
+  EXPECT_TRUE(run.settings_as_before());
+}
 
 struct NoPollCase {
   const char* name;
