@@ -142,7 +142,7 @@ extern "C" void note_continue(int /*number*/) {
 // The signals whose default action ends the process, those that stop it
 // from the terminal, and SIGCONT.
 void list_signals() {
-  static const int ending[] = {
+  static const int kEnding[] = {
       SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
       SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
 #ifdef SIGEMT
@@ -162,7 +162,7 @@ void list_signals() {
   const auto add = [](int number, bool stops) {
     if (handled_count < kMaxHandled) handled[handled_count++] = {number, stops, {}};
   };
-  for (const int number : ending) add(number, false);
+  for (const int number : kEnding) add(number, false);
 #ifdef SIGRTMIN
   for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) add(number, false);
 #endif

@@ -20,6 +20,6 @@ extern "C" int poll(pollfd* fds, nfds_t count, int timeout) {
   if (invalid > 0) return invalid;
   using Poll = int (*)(pollfd*, nfds_t, int);
   // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): dlsym's only form
-  static const auto real_poll = reinterpret_cast<Poll>(dlsym(RTLD_NEXT, "poll"));
-  return real_poll(fds, count, timeout);
+  static const auto kRealPoll = reinterpret_cast<Poll>(dlsym(RTLD_NEXT, "poll"));
+  return kRealPoll(fds, count, timeout);
 }

@@ -45,7 +45,7 @@ struct KeyCase {
 // shows: raw mode, the settings it overrides, a paste taken with its key,
 // and keys whose bytes arrive apart, as over a slow link, which only the
 // decoder keeps together.
-const KeyCase key_cases[] = {
+const KeyCase kKeyCases[] = {
     {"Letter", {"x"}},
     {"Enter", {"\r"}},
     {"CtrlC", {"\x03"}},
@@ -85,7 +85,7 @@ TEST_P(KeyAtTheWait, EndsTheRunUnseenAndLeavesTheTerminalAsItWas) {
   EXPECT_EQ(run.unread_input(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyAtTheWait, testing::ValuesIn(key_cases), case_name<KeyCase>);
+INSTANTIATE_TEST_SUITE_P(Keys, KeyAtTheWait, testing::ValuesIn(kKeyCases), case_name<KeyCase>);
 
 struct NextKeyCase {
   const char* name;
@@ -93,7 +93,7 @@ struct NextKeyCase {
   std::vector<std::string> key;  // typed one write each, kPauseWithinKey apart
 };
 
-const NextKeyCase next_key_cases[] = {
+const NextKeyCase kNextKeyCases[] = {
     {"Letter", "C.UTF-8", {"x"}},
     {"ArrowUpApart", "C.UTF-8", {"\x1B", "[A"}},
     {"CyrillicLetterApart", "C.UTF-8", {"\xD0", "\x96"}},
@@ -124,7 +124,7 @@ TEST_P(KeyAfterTheWait, IsLeftForTheShell) {
   EXPECT_EQ(run.unread_input(), "y");
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyAfterTheWait, testing::ValuesIn(next_key_cases),
+INSTANTIATE_TEST_SUITE_P(Keys, KeyAfterTheWait, testing::ValuesIn(kNextKeyCases),
                          case_name<NextKeyCase>);
 
 struct SignalCase {
@@ -136,7 +136,7 @@ void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 
 // Every signal whose default action ends the process, as far as this
 // system has them.
-const SignalCase ending_signals[] = {
+const SignalCase kEndingSignals[] = {
     {"Int", SIGINT},       {"Term", SIGTERM}, {"Hup", SIGHUP},   {"Quit", SIGQUIT},
     {"Alrm", SIGALRM},     {"Usr1", SIGUSR1}, {"Usr2", SIGUSR2}, {"Prof", SIGPROF},
     {"Vtalrm", SIGVTALRM}, {"Xcpu", SIGXCPU}, {"Abrt", SIGABRT}, {"Sys", SIGSYS},
@@ -163,7 +163,7 @@ TEST_P(SignalAtTheWait, RestoresTheTerminalAndEndsBySignal) {
   EXPECT_TRUE(run.settings_as_before());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalAtTheWait, testing::ValuesIn(ending_signals),
+INSTANTIATE_TEST_SUITE_P(Signals, SignalAtTheWait, testing::ValuesIn(kEndingSignals),
                          case_name<SignalCase>);
 
 TEST(SignalAtTheWait, IgnoredFromTheStartStaysIgnored) {
@@ -184,7 +184,7 @@ struct JobCase {
   bool started_in_background;  // and so stopped by the terminal
 };
 
-const JobCase job_cases[] = {
+const JobCase kJobCases[] = {
     {"Tstp", SIGTSTP, false},
     {"Ttin", SIGTTIN, false},
     {"Ttou", SIGTTOU, false},
@@ -231,7 +231,7 @@ TEST_P(StopAtTheWait, PutsTheTerminalBackAndWaitsAgainInTheForeground) {
   EXPECT_EQ(run.unread_input(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Jobs, StopAtTheWait, testing::ValuesIn(job_cases), case_name<JobCase>);
+INSTANTIATE_TEST_SUITE_P(Jobs, StopAtTheWait, testing::ValuesIn(kJobCases), case_name<JobCase>);
 
 // What a shell's line editor puts while it reads a command line: a raw mode
 // of its own, unlike revlist's.

@@ -31,7 +31,7 @@ struct LocaleCase {
   std::size_t size;
 };
 
-const LocaleCase locale_cases[] = {
+const LocaleCase kLocaleCases[] = {
     {"CUtf8", {"LC_ALL=C.UTF-8"}, nullptr, "UTF-8", 187},
     {"CLocaleMeansUtf8", {"LC_ALL=C"}, nullptr, "UTF-8", 187},
     {"PosixLocaleMeansUtf8", {"LANG=POSIX"}, nullptr, "UTF-8", 187},
@@ -59,7 +59,7 @@ TEST_P(TranscriptInLocale, IsTheWholeTranscriptInTheLocalesEncoding) {
   expect_success(run_revlist(c.env), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, TranscriptInLocale, testing::ValuesIn(locale_cases),
+INSTANTIATE_TEST_SUITE_P(Locales, TranscriptInLocale, testing::ValuesIn(kLocaleCases),
                          [](const testing::TestParamInfo<LocaleCase>& info) {
                            return info.param.name;
                          });
