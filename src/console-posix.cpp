@@ -1,9 +1,9 @@
 // The console on POSIX systems: labels are converted with iconv into the
 // codeset of the user's locale (codeset.h), standard output is written with
-// write(2), and the key is read from a terminal in raw mode (terminal.h) as
-// far as it goes (key.h).
+// write(2), and the key is read from standard input, a terminal in raw mode
+// (key_input.h), as far as it goes (key.h).
 
-#include <poll.h>
+#include <sys/select.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,7 +16,7 @@
 #include "codeset.h"
 #include "console.h"
 #include "key.h"
-#include "terminal.h"
+#include "key_input.h"
 
 namespace {
 
@@ -65,8 +65,11 @@ class OutputBuffer : public std::streambuf {
         next += n;
         left -= static_cast<std::size_t>(n);
       } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        pollfd out = {STDOUT_FILENO, POLLOUT, 0};
-        poll(&out, 1, -1);
+        // select, not poll, which does not support terminals everywhere.
+        fd_set writable;
+        FD_ZERO(&writable);
+        FD_SET(STDOUT_FILENO, &writable);
+        select(STDOUT_FILENO + 1, nullptr, &writable, nullptr, nullptr);
       } else if (errno != EINTR) {
         if (error_ == 0) error_ = errno;
         return false;
@@ -113,19 +116,19 @@ std::string output_failure() {
 }
 
 void wait_for_key() {
-  Keyboard keyboard(STDIN_FILENO);
-  const int first = keyboard.next_byte(-1);
+  KeyInput input(STDIN_FILENO);
+  const int first = input.next_byte(-1);
   // A pipe, a file, or no input at all: one byte, or nothing, ends the wait.
-  if (first < 0 || !keyboard.is_terminal()) return;
+  if (first < 0 || !input.is_terminal()) return;
 
   // The rest of the key comes at once; a tenth of a second without a byte
   // ends a lone Esc or a key cut short.
   constexpr int kPauseWithinKeyMs = 100;
   key_length(
-      static_cast<unsigned char>(first), [&] { return keyboard.next_byte(kPauseWithinKeyMs); },
+      static_cast<unsigned char>(first), [&] { return input.next_byte(kPauseWithinKeyMs); },
       console().codeset());
   // What came with the key, a paste most likely, is taken with it rather
   // than left for the shell to run. A key typed after the wait is not.
   constexpr int kGapAfterKeyMs = 30;
-  keyboard.discard_input(kGapAfterKeyMs);
+  input.discard_input(kGapAfterKeyMs);
 }

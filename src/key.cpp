@@ -124,14 +124,14 @@ void read_character(int first, Reader& reader, Characters& characters) {
 
 // The rest of a bracketed paste, up to and including its closing ESC [ 201 ~.
 void read_paste(Reader& reader) {
-  static const std::string end = "\x1B[201~";
+  static const std::string kPasteEnd = "\x1B[201~";
   std::string tail;
-  while (tail != end) {
+  while (tail != kPasteEnd) {
     const int byte = reader.peek();
     if (byte < 0) return;
     reader.take();
     tail += static_cast<char>(byte);
-    if (tail.size() > end.size()) tail.erase(0, 1);
+    if (tail.size() > kPasteEnd.size()) tail.erase(0, 1);
   }
 }
 

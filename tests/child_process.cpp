@@ -1,25 +1,24 @@
 #include "child_process.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#if __has_include(<pty.h>)
-#include <pty.h>
-#else
-#include <util.h>
-#endif
 
 #include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "pty_session.h"
 
 namespace {
 
@@ -72,7 +71,8 @@ bool asleep(pid_t pid) {
 }
 
 // Reads the output until it has been quiet for a while with revlist asleep
-// each time it is looked at; whether it came to that.
+// each time it is looked at; whether it came to that. Where standard output
+// is not the test's pipe, or fails, there is no output to wait for.
 bool reach_the_wait(pid_t pid, int& out_fd, int& err_fd, Outcome& outcome,
                     std::chrono::steady_clock::time_point deadline) {
   using Clock = std::chrono::steady_clock;
@@ -83,7 +83,7 @@ bool reach_the_wait(pid_t pid, int& out_fd, int& err_fd, Outcome& outcome,
     if (outcome.out.size() != seen) {
       seen = outcome.out.size();
       asleep_count = 0;
-    } else if (seen > 0) {
+    } else if (seen > 0 || out_fd < 0) {
       asleep_count = asleep(pid) ? asleep_count + 1 : 0;
       if (asleep_count == 6) return true;
     }
@@ -131,19 +131,18 @@ void open_input(Input in, Streams& streams) {
       throw std::runtime_error("cannot write the input file");
     }
     unlink(input_template);
-  } else if (in == Input::kNonBlockingPipe) {
+  } else if (in == Input::kPipe || in == Input::kNonBlockingPipe) {
     int key_pipe[2];
     if (pipe(key_pipe) != 0) throw std::runtime_error("pipe");
-    fcntl(key_pipe[0], F_SETFL, O_NONBLOCK);
+    if (in == Input::kNonBlockingPipe) fcntl(key_pipe[0], F_SETFL, O_NONBLOCK);
     streams.input = key_pipe[0];
     streams.keys = key_pipe[1];
   } else if (in == Input::kWriteOnlyTerminal) {
-    int terminal = -1;
-    if (openpty(&streams.terminal_master, &terminal, nullptr, nullptr, nullptr) != 0) {
-      throw std::runtime_error("openpty");
-    }
-    streams.input = open(ttyname(terminal), O_WRONLY | O_NOCTTY);
-    close(terminal);
+    const PseudoTerminal pty = open_pseudo_terminal();
+    if (pty.master < 0) throw std::runtime_error("posix_openpt");
+    streams.terminal_master = pty.master;
+    streams.input = open(pty.path.c_str(), O_WRONLY | O_NOCTTY);
+    if (streams.input < 0) throw std::runtime_error("cannot open " + pty.path);
   }
 }
 
@@ -174,30 +173,44 @@ void open_output(Output out, Streams& streams) {
   }
 }
 
+// In the child: `fd` as descriptor `target`, or the child ends with 126,
+// as a shell ends a command whose redirection fails.
+void redirect(int fd, int target) {
+  if (fd < 0 || dup2(fd, target) != target) {
+    const char message[] = "revlist test: a redirection failed\n";
+    const ssize_t n = write(STDERR_FILENO, message, sizeof message - 1);
+    (void)n;
+    _exit(126);
+  }
+}
+
 // In the child: the standard streams as the test asks, then revlist.
 [[noreturn]] void become_revlist(Input in, Output out, const Streams& streams, char** argv,
                                  char** envp) {
+  // Standard error first, so that a failed redirection says so to the test.
+  redirect(streams.err_pipe[1], STDERR_FILENO);
   switch (in) {
     case Input::kNull:
-      dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
+      redirect(open("/dev/null", O_RDONLY), STDIN_FILENO);
       break;
     case Input::kClosed:
       close(STDIN_FILENO);
       break;
     case Input::kFile:
+    case Input::kPipe:
     case Input::kNonBlockingPipe:
     case Input::kWriteOnlyTerminal:
-      dup2(streams.input, STDIN_FILENO);
+      redirect(streams.input, STDIN_FILENO);
       break;
   }
   switch (out) {
     case Output::kPipe:
     case Output::kNoReader:
     case Output::kFullNonBlockingPipe:
-      dup2(streams.out_pipe[1], STDOUT_FILENO);
+      redirect(streams.out_pipe[1], STDOUT_FILENO);
       break;
     case Output::kFileTooLarge: {
-      dup2(streams.output, STDOUT_FILENO);
+      redirect(streams.output, STDOUT_FILENO);
       rlimit no_size = {};
       getrlimit(RLIMIT_FSIZE, &no_size);
       no_size.rlim_cur = 0;  // as `ulimit -f 0`
@@ -208,10 +221,9 @@ void open_output(Output out, Streams& streams) {
       close(STDOUT_FILENO);
       break;
     case Output::kFull:
-      dup2(open("/dev/full", O_WRONLY), STDOUT_FILENO);
+      redirect(open(full_device(), O_WRONLY), STDOUT_FILENO);
       break;
   }
-  dup2(streams.err_pipe[1], STDERR_FILENO);
   for (int fd = 3; fd < 256; ++fd) close(fd);
   signal(SIGPIPE, SIG_DFL);  // as a shell would start it
   execve(argv[0], argv, envp);
@@ -231,6 +243,7 @@ Outcome collect(pid_t pid, Streams& streams) {
   if (streams.keys >= 0) {
     outcome.waited =
         reach_the_wait(pid, streams.out_pipe[0], streams.err_pipe[0], outcome, deadline);
+    outcome.err_at_the_wait = outcome.err;
     if (write(streams.keys, "y", 1) != 1) outcome.err += "cannot type the key\n";
     close(streams.keys);
   }
@@ -273,6 +286,27 @@ Outcome run_revlist(const std::vector<std::string>& env, const std::vector<std::
     unlink(valgrind_log.c_str());
   }
   return outcome;
+}
+
+void expect_failure_reported_after_the_wait(Output output, int error) {
+  const Outcome run = run_revlist({"LC_ALL=C.UTF-8"}, {}, Input::kPipe, output);
+  EXPECT_TRUE(run.waited) << "ended before the key";
+  EXPECT_EQ(run.err_at_the_wait, "") << "reported before the wait";
+  EXPECT_EQ(run.err, "revlist: cannot write to standard output: " +
+                         std::string(std::strerror(error)) + "\n");
+  ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status;
+  EXPECT_EQ(WEXITSTATUS(run.status), 1);
+}
+
+const char* full_device() {
+  const char* device = std::getenv("REVLIST_TEST_FULL_DEVICE");
+  return device != nullptr ? device : "/dev/full";
+}
+
+bool has_full_device() {
+  const int fd = open(full_device(), O_WRONLY);
+  if (fd >= 0) close(fd);
+  return fd >= 0;
 }
 
 std::string utf8_transcript() { return read_file(TRANSCRIPT_PATH); }

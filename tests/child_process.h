@@ -10,30 +10,44 @@ enum class Input {
   kNull,
   kClosed,
   kFile,
-  kNonBlockingPipe,    // empty and O_NONBLOCK; a key comes once revlist waits
+  kPipe,               // empty; a key comes once revlist waits
+  kNonBlockingPipe,    // the same, and O_NONBLOCK
   kWriteOnlyTerminal,  // a terminal, open for writing only
 };
 enum class Output {
   kPipe,
   kClosed,
-  kFull,
+  kFull,  // a full disk: /dev/full, or REVLIST_TEST_FULL_DEVICE where that is set
   kNoReader,
   kFullNonBlockingPipe,  // O_NONBLOCK, and full of NUL bytes when revlist starts
   kFileTooLarge,         // a file, with the file-size limit at 0
 };
 
 struct Outcome {
-  std::string out;      // standard output, where it was a pipe
-  std::string err;      // standard error, always a pipe
-  int status = -1;      // as waitpid reports it
-  bool waited = false;  // Input::kNonBlockingPipe: asleep, its output done, until the key
+  std::string out;  // standard output, where it was a pipe
+  std::string err;  // standard error, always a pipe
+  int status = -1;  // as waitpid reports it
+  // Input::kPipe and kNonBlockingPipe: whether revlist came to sleep in its
+  // wait, its output done, before the key; and its standard error by then.
+  bool waited = false;
+  std::string err_at_the_wait;
 };
 
-/// Runs revlist with exactly `env` as its environment. Where REVLIST_VALGRIND
+/// The device that stands for a full disk, and whether it can be opened here.
+const char* full_device();
+bool has_full_device();
+
+/// Runs revlist with exactly `env` as its environment. A redirection that
+/// fails in the child ends it with status 126 before revlist starts. Where REVLIST_VALGRIND
 /// names valgrind, the run goes under memcheck, and a memcheck error shows up
 /// on standard error with exit status 99.
 Outcome run_revlist(const std::vector<std::string>& env, const std::vector<std::string>& args = {},
                     Input in = Input::kNull, Output out = Output::kPipe);
+
+/// Runs revlist with standard output as `output`, and expects what a failed
+/// output gives: the run goes on to the wait, says nothing until the key,
+/// then says why standard output failed (`error`) and ends with status 1.
+void expect_failure_reported_after_the_wait(Output output, int error);
 
 /// The expected UTF-8 transcript.
 std::string utf8_transcript();

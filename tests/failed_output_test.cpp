@@ -4,17 +4,16 @@
 // and the file-size limit ends valgrind itself.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
-#include <string>
 
 #include "child_process.h"
 
 namespace {
 
 TEST(FailedOutput, IsReportedAfterTheWait) {
+  if (access("/proc/self/stat", R_OK) != 0) GTEST_SKIP() << "no /proc to see revlist wait";
   const struct {
     const char* name;
     Output output;
@@ -25,11 +24,7 @@ TEST(FailedOutput, IsReportedAfterTheWait) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Outcome run = run_revlist({"LC_ALL=C.UTF-8"}, {}, Input::kNull, c.output);
-    EXPECT_EQ(run.err, "revlist: cannot write to standard output: " +
-                           std::string(std::strerror(c.error)) + "\n");
-    ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status;
-    EXPECT_EQ(WEXITSTATUS(run.status), 1);
+    expect_failure_reported_after_the_wait(c.output, c.error);
   }
 }
 

@@ -17,7 +17,7 @@ struct Case {
   std::size_t takes;  // bytes of `sent` that are the key
 };
 
-const Case cases[] = {
+const Case kCases[] = {
     // Characters.
     {"UTF-8", "x", 1},
     {"UTF-8", "xy", 1},
@@ -94,9 +94,9 @@ const Case cases[] = {
 
 // A byte as two hexadecimal digits.
 std::string hex(char c) {
-  static const char digits[] = "0123456789ABCDEF";
+  static const char kHexDigits[] = "0123456789ABCDEF";
   const auto byte = static_cast<unsigned char>(c);
-  return {digits[byte >> 4], digits[byte & 0xF]};
+  return {kHexDigits[byte >> 4], kHexDigits[byte & 0xF]};
 }
 
 std::string printable(const std::string& bytes) {
@@ -138,6 +138,6 @@ std::string case_name(const testing::TestParamInfo<Case>& info) {
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyLength, testing::ValuesIn(cases), case_name);
+INSTANTIATE_TEST_SUITE_P(Keys, KeyLength, testing::ValuesIn(kCases), case_name);
 
 }  // namespace

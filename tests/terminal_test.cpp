@@ -1,341 +1,32 @@
 // The built program in a pseudo-terminal, as a user at a terminal sees it:
-// the wait for a key, and the terminal it leaves behind.
+// the wait for a key, and the terminal it leaves behind, alone and shared
+// with a shell and other programs.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-#if __has_include(<pty.h>)
-#include <pty.h>
-#include <utmp.h>
-#else
-#include <util.h>
-#endif
 
 #include <chrono>
 #include <csignal>
-#include <cstring>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "child_process.h"
-#include "iconv_text.h"
+#include "pty_session.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
-bool same_settings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
-         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
-}
-
-// How revlist is started in its terminal.
-struct Start {
-  std::string locale = "C.UTF-8";
-  bool background = false;    // as with `revlist &`
-  bool non_blocking = false;  // the terminal left with O_NONBLOCK
-  tcflag_t input_flags = 0;   // set on the terminal beforehand, as by stty
-  int ignored_signal = 0;     // ignored when revlist starts, as by nohup
-};
-
-// The shell's ends of its two pipes to the test.
-struct ShellPipes {
-  int commands;  // from the test: 'f' or 'b', a byte each
-  int reports;   // to the test: revlist's pid, then each change that waitpid sees
-};
-
-// The shell's child: revlist in a process group of its own, which has the
-// terminal unless it starts in the background.
-[[noreturn]] void exec_as_job(int tty, const Start& start, char** argv, char** envp) {
-  setpgid(0, 0);
-  if (!start.background) tcsetpgrp(tty, getpid());
-  for (const int number : {SIGTTOU, SIGTTIN, SIGTSTP}) signal(number, SIG_DFL);
-  if (start.ignored_signal != 0) signal(start.ignored_signal, SIG_IGN);
-  if (start.non_blocking) fcntl(tty, F_SETFL, fcntl(tty, F_GETFL) | O_NONBLOCK);
-  const rlimit no_core = {0, 0};
-  setrlimit(RLIMIT_CORE, &no_core);
-  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(tty, fd);
-  for (int fd = 3; fd < 256; ++fd) close(fd);
-  execve(argv[0], argv, envp);
-  _exit(127);
-}
-
-// Carries out the test's commands and reports the job's changes, until the
-// test closes its end of the commands.
-void control_job(int tty, pid_t job, ShellPipes pipes) {
-  for (;;) {
-    pollfd fd = {pipes.commands, POLLIN, 0};
-    if (poll(&fd, 1, 5) > 0) {
-      char command = 0;
-      if (read(pipes.commands, &command, 1) != 1) return;  // the test is done
-      if (command == 'f') {
-        tcsetpgrp(tty, job);
-        kill(-job, SIGCONT);
-      } else {
-        tcsetpgrp(tty, getpgrp());
-      }
-    }
-    int status = 0;
-    if (waitpid(job, &status, WNOHANG | WUNTRACED | WCONTINUED) == job) {
-      if (WIFSTOPPED(status)) tcsetpgrp(tty, getpgrp());  // the terminal back to the shell
-      if (write(pipes.reports, &status, sizeof status) != sizeof status) return;
-    }
-  }
-}
-
-// The job-control shell of the tests: it leads the terminal's session and
-// runs revlist in a process group of its own, in the foreground or the
-// background. It reports each change that waitpid sees, as an int. On the
-// command 'f' it brings revlist to the foreground and continues it, as fg
-// does; on 'b' it takes the terminal back, leaving revlist running in the
-// background. It never returns.
-[[noreturn]] void act_as_shell(const char* tty_path, const Start& start, ShellPipes pipes,
-                               char** argv, char** envp) {
-  setsid();
-  const int tty = open(tty_path, O_RDWR);  // becomes the controlling terminal
-  ioctl(tty, TIOCSCTTY, 0);
-  // Job control is the shell's business: it is not stopped by it itself.
-  for (const int number : {SIGTTOU, SIGTTIN, SIGTSTP}) signal(number, SIG_IGN);
-  const pid_t child = fork();
-  if (child == 0) exec_as_job(tty, start, argv, envp);
-  setpgid(child, child);
-  if (!start.background) tcsetpgrp(tty, child);
-  const int pid = child;
-  if (write(pipes.reports, &pid, sizeof pid) != sizeof pid) _exit(1);
-  control_job(tty, child, pipes);
-  kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
-  _exit(0);
-}
-
-// revlist running in a new pseudo-terminal, started by the shell above. The
-// test keeps the terminal's own side open too, to read its settings and
-// what is left in its input.
-class TerminalRun {
- public:
-  explicit TerminalRun(const Start& start = {}) {
-    if (openpty(&master_, &terminal_, nullptr, nullptr, nullptr) != 0) return;
-    if (start.input_flags != 0) {
-      termios settings;
-      tcgetattr(terminal_, &settings);
-      settings.c_iflag |= start.input_flags;
-      tcsetattr(terminal_, TCSANOW, &settings);
-    }
-    tcgetattr(terminal_, &before_);
-    const char* name = ttyname(terminal_);
-    if (name == nullptr) return;
-    const std::string tty_path = name;
-    std::string path = REVLIST_PATH;
-    std::string locale = "LC_ALL=" + start.locale;
-    std::string term = "TERM=xterm";
-    char* argv[] = {path.data(), nullptr};
-    char* envp[] = {locale.data(), term.data(), nullptr};
-    int commands[2];
-    int reports[2];
-    if (pipe(commands) != 0 || pipe(reports) != 0) return;
-    shell_ = fork();
-    if (shell_ == 0) {
-      close(commands[1]);
-      close(reports[0]);
-      close(master_);
-      act_as_shell(tty_path.c_str(), start, {commands[0], reports[1]}, argv, envp);
-    }
-    close(commands[0]);
-    close(reports[1]);
-    commands_ = commands[1];
-    reports_ = reports[0];
-    pid_ = next_report(kDeadline);
-  }
-
-  ~TerminalRun() {
-    if (pid_ > 0 && !ended_) kill(pid_, SIGKILL);
-    close(commands_);  // the shell ends too
-    if (shell_ > 0) waitpid(shell_, nullptr, 0);
-    close(reports_);
-    close(master_);
-    close(terminal_);
-  }
-
-  TerminalRun(const TerminalRun&) = delete;
-  TerminalRun& operator=(const TerminalRun&) = delete;
-
-  [[nodiscard]] bool started() const { return pid_ > 0; }
-
-  // Reads what the screen shows until it holds `enough`, or for all of
-  // `timeout` when `enough` is empty; returns all it has shown so far.
-  std::string screen(std::chrono::milliseconds timeout, const std::string& enough = {}) {
-    const auto deadline = Clock::now() + timeout;
-    while ((enough.empty() || shown_.find(enough) == std::string::npos) &&
-           Clock::now() < deadline) {
-      pollfd fd = {master_, POLLIN, 0};
-      if (poll(&fd, 1, 20) <= 0) continue;
-      char buffer[4096];
-      const ssize_t n = read(master_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      shown_.append(buffer, static_cast<std::size_t>(n));
-    }
-    return shown_;
-  }
-
-  // Whether revlist has taken the terminal out of its line mode, that is,
-  // is waiting for the key.
-  [[nodiscard]] bool waiting_for_key() const {
-    const auto deadline = Clock::now() + kDeadline;
-    while (Clock::now() < deadline) {
-      termios now;
-      if (tcgetattr(terminal_, &now) == 0 && (now.c_lflag & ECHO) == 0) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-  }
-
-  void type(const std::string& keys) const {
-    ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-  }
-
-  // Waits until revlist has read all that was typed.
-  [[nodiscard]] bool typing_read() const {
-    const auto deadline = Clock::now() + kDeadline;
-    while (Clock::now() < deadline) {
-      int unread = 0;
-      if (ioctl(terminal_, FIONREAD, &unread) == 0 && unread == 0) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-  }
-
-  // The status as waitpid reports it when revlist has ended, or -1 if it
-  // is still running.
-  int wait_for_end() {
-    for (int status; (status = next_report(kDeadline)) != -1;) {
-      if (WIFEXITED(status) || WIFSIGNALED(status)) {
-        ended_ = true;
-        return status;
-      }
-    }
-    return -1;
-  }
-
-  // The status when revlist has stopped, or -1 if it has not.
-  int wait_for_stop() {
-    const int status = next_report(kDeadline);
-    if (status != -1 && (WIFEXITED(status) || WIFSIGNALED(status))) ended_ = true;
-    return status != -1 && WIFSTOPPED(status) ? status : -1;
-  }
-
-  // Whether revlist has ended within `timeout`.
-  bool ends_within(std::chrono::milliseconds timeout) {
-    const int status = next_report(timeout);
-    ended_ = status != -1 && (WIFEXITED(status) || WIFSIGNALED(status));
-    return ended_;
-  }
-
-  // As `fg` does: the terminal to revlist's process group, and SIGCONT.
-  void continue_in_foreground() const { ASSERT_EQ(write(commands_, "f", 1), 1); }
-
-  // The terminal back to the shell, with revlist running on.
-  [[nodiscard]] bool move_to_background() const {
-    if (write(commands_, "b", 1) != 1) return false;
-    const auto deadline = Clock::now() + kDeadline;
-    while (Clock::now() < deadline) {
-      if (tcgetpgrp(master_) != pid_) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-  }
-
-  void send_signal(int signal_number) const { kill(pid_, signal_number); }
-
-  bool settings_as_before() {
-    termios after;
-    return tcgetattr(terminal_, &after) == 0 && same_settings(before_, after);
-  }
-
-  // What a shell may do while a job is stopped: put settings of its own.
-  void change_settings() {
-    before_.c_cc[VERASE] = before_.c_cc[VERASE] == 0x08 ? 0x7F : 0x08;
-    tcsetattr(terminal_, TCSANOW, &before_);
-    tcgetattr(terminal_, &before_);
-  }
-
-  // What a shell would read next from the terminal.
-  [[nodiscard]] std::string unread_input() const {
-    termios raw;
-    tcgetattr(terminal_, &raw);
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON);
-    raw.c_cc[VMIN] = 0;
-    raw.c_cc[VTIME] = 0;
-    tcsetattr(terminal_, TCSANOW, &raw);
-    std::string input;
-    char buffer[256];
-    for (ssize_t n; (n = read(terminal_, buffer, sizeof buffer)) > 0;) {
-      input.append(buffer, static_cast<std::size_t>(n));
-    }
-    return input;
-  }
-
- private:
-  // Generous: the suite runs in parallel, and under sanitizers.
-  static constexpr std::chrono::seconds kDeadline{30};
-
-  // The next int the shell reports, or -1 if none comes within `timeout`.
-  int next_report(std::chrono::milliseconds timeout) {
-    pollfd fd = {reports_, POLLIN, 0};
-    int value = -1;
-    if (poll(&fd, 1, static_cast<int>(timeout.count())) <= 0 ||
-        read(reports_, &value, sizeof value) != sizeof value) {
-      return -1;
-    }
-    return value;
-  }
-
-  int master_ = -1;
-  int terminal_ = -1;
-  int commands_ = -1;
-  int reports_ = -1;
-  termios before_ = {};
-  pid_t shell_ = -1;
-  pid_t pid_ = -1;
-  bool ended_ = false;
-  std::string shown_;
-};
-
-// What a terminal shows: it turns each line end into CR LF.
-std::string on_screen(const std::string& text) {
-  std::string screen;
-  for (char c : text) {
-    if (c == '\n') screen += '\r';
-    screen += c;
-  }
-  return screen;
-}
-
-// The transcript as the terminal shows it, in the locale's codeset.
-std::string screen_transcript(const std::string& locale) {
-  const std::string codeset = locale.substr(locale.find('.') + 1);
-  return on_screen(iconv_text(utf8_transcript(), "UTF-8", codeset.c_str()));
-}
-
-// Starts revlist and waits for it to wait for the key, with all five lines
-// on the screen.
-void start_and_reach_the_wait(TerminalRun& run, const std::string& locale = "C.UTF-8") {
-  ASSERT_TRUE(run.started());
-  const std::string transcript = screen_transcript(locale);
-  EXPECT_EQ(run.screen(std::chrono::seconds(30), transcript), transcript);
-  ASSERT_TRUE(run.waiting_for_key());
-}
-
-void expect_ended_with_zero(TerminalRun& run) {
-  const int status = run.wait_for_end();
-  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-}
+// Shorter than the pause that ends a key, longer than the gap after it
+// within which what comes is taken with the key.
+constexpr milliseconds kPauseWithinKey{50};
 
 // A parameterised test's name: its case's own.
 template <typename Case>
@@ -345,34 +36,32 @@ std::string case_name(const testing::TestParamInfo<Case>& info) {
 
 struct KeyCase {
   const char* name;
-  std::string keys;           // what is typed, all at once
-  tcflag_t input_flags = 0;   // set on the terminal beforehand
-  bool non_blocking = false;  // the terminal left with O_NONBLOCK
+  std::vector<std::string> pieces;  // typed one write each, kPauseWithinKey apart
+  tcflag_t input_flags = 0;         // set on the terminal beforehand
+  bool non_blocking = false;        // the terminal left with O_NONBLOCK
 };
 
-const KeyCase key_cases[] = {
-    {"Letter", "x"},
-    {"Enter", "\r"},
-    {"CtrlC", "\x03"},
-    {"CtrlZ", "\x1A"},
-    {"CtrlBackslash", "\x1C"},
-    {"CtrlS", "\x13"},
-    {"ArrowUp", "\x1B[A"},
-    {"AltArrowUp", "\x1B\x1B[A"},
-    {"F1", "\x1BOP"},
-    {"F5", "\x1B[15~"},
-    {"LinuxConsoleF1", "\x1B[[A"},
-    {"MouseReport", "\x1B[M !!"},
-    {"LoneEsc", "\x1B"},
-    {"AltX", "\x1Bx"},
-    {"CyrillicLetterInUtf8", u8"Ж"},
+// Where one key ends is key_test's; these are what only the whole program
+// shows: raw mode, the settings it overrides, a paste taken with its key,
+// and keys whose bytes arrive apart, as over a slow link, which only the
+// decoder keeps together.
+const KeyCase kKeyCases[] = {
+    {"Letter", {"x"}},
+    {"Enter", {"\r"}},
+    {"CtrlC", {"\x03"}},
+    {"CtrlZ", {"\x1A"}},
+    {"CtrlBackslash", {"\x1C"}},
+    {"CtrlS", {"\x13"}},
+    {"LoneEsc", {"\x1B"}},
     // A paste is one key: none of it is left for the shell to run.
-    {"Paste", "xtouch FILE\r"},
-    {"BracketedPaste", "\x1B[200~xtouch FILE\r\x1B[201~"},
+    {"Paste", {"xtouch FILE\r"}},
     // Settings that would drop or alter key bytes are off during the wait.
-    {"EnterWithIgncr", "\r", IGNCR},
-    {"CyrillicLetterWithIstrip", u8"Ж", ISTRIP},
-    {"NonBlockingTerminal", "x", 0, true},
+    {"EnterWithIgncr", {"\r"}, IGNCR},
+    {"CyrillicLetterWithIstrip", {u8"Ж"}, ISTRIP},
+    {"NonBlockingTerminal", {"x"}, 0, true},
+    {"ArrowUpApart", {"\x1B", "[A"}},
+    {"CyrillicLetterApart", {"\xD0", "\x96"}},
+    {"BracketedPasteWithAPause", {"\x1B[200~xtouch", " FILE\r\x1B[201~"}},
 };
 
 void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
@@ -386,29 +75,29 @@ TEST_P(KeyAtTheWait, EndsTheRunUnseenAndLeavesTheTerminalAsItWas) {
   start.non_blocking = c.non_blocking;
   TerminalRun run(start);
   start_and_reach_the_wait(run);
-  EXPECT_FALSE(run.ends_within(std::chrono::milliseconds(200))) << "did not wait";
-  const std::string before_key = run.screen(std::chrono::milliseconds(0));
+  EXPECT_FALSE(run.ends_within(milliseconds(200))) << "did not wait";
+  const std::string before_key = run.screen(milliseconds(0));
 
-  run.type(c.keys);
+  run.type_apart(c.pieces, kPauseWithinKey);
   expect_ended_with_zero(run);
-  EXPECT_EQ(run.screen(std::chrono::milliseconds(200)), before_key) << "echoed";
+  EXPECT_EQ(run.screen(milliseconds(200)), before_key) << "echoed";
   EXPECT_TRUE(run.settings_as_before());
   EXPECT_EQ(run.unread_input(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyAtTheWait, testing::ValuesIn(key_cases), case_name<KeyCase>);
+INSTANTIATE_TEST_SUITE_P(Keys, KeyAtTheWait, testing::ValuesIn(kKeyCases), case_name<KeyCase>);
 
 struct NextKeyCase {
   const char* name;
   const char* locale;
-  std::string key;
+  std::vector<std::string> key;  // typed one write each, kPauseWithinKey apart
 };
 
-const NextKeyCase next_key_cases[] = {
-    {"Letter", "C.UTF-8", "x"},
-    {"CyrillicLetterInUtf8", "C.UTF-8", u8"Ж"},
-    {"ArrowUp", "C.UTF-8", "\x1B[A"},
-    {"CyrillicLetterInKoi8r", "ru_RU.KOI8-R", "\xD7"},  // в, a lead byte in UTF-8
+const NextKeyCase kNextKeyCases[] = {
+    {"Letter", "C.UTF-8", {"x"}},
+    {"ArrowUpApart", "C.UTF-8", {"\x1B", "[A"}},
+    {"CyrillicLetterApart", "C.UTF-8", {"\xD0", "\x96"}},
+    {"CyrillicLetterInKoi8r", "ru_RU.KOI8-R", {"\xD7"}},  // в, a lead byte in UTF-8
 };
 
 void PrintTo(const NextKeyCase& c, std::ostream* os) { *os << c.name; }
@@ -424,18 +113,18 @@ TEST_P(KeyAfterTheWait, IsLeftForTheShell) {
   start.locale = c.locale;
   TerminalRun run(start);
   start_and_reach_the_wait(run, c.locale);
-  run.type(c.key);
+  run.type_apart(c.key, kPauseWithinKey);
   ASSERT_TRUE(run.typing_read());
   // The next key, as quickly as a user types it: too late to be part of
   // the first, whatever the locale.
-  std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  std::this_thread::sleep_for(milliseconds(80));
   run.type("y");
   expect_ended_with_zero(run);
   EXPECT_TRUE(run.settings_as_before());
   EXPECT_EQ(run.unread_input(), "y");
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyAfterTheWait, testing::ValuesIn(next_key_cases),
+INSTANTIATE_TEST_SUITE_P(Keys, KeyAfterTheWait, testing::ValuesIn(kNextKeyCases),
                          case_name<NextKeyCase>);
 
 struct SignalCase {
@@ -444,6 +133,23 @@ struct SignalCase {
 };
 
 void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+// Every signal whose default action ends the process, as far as this
+// system has them.
+const SignalCase kEndingSignals[] = {
+    {"Int", SIGINT},       {"Term", SIGTERM}, {"Hup", SIGHUP},   {"Quit", SIGQUIT},
+    {"Alrm", SIGALRM},     {"Usr1", SIGUSR1}, {"Usr2", SIGUSR2}, {"Prof", SIGPROF},
+    {"Vtalrm", SIGVTALRM}, {"Xcpu", SIGXCPU}, {"Abrt", SIGABRT}, {"Sys", SIGSYS},
+#ifdef SIGRTMIN
+    {"Rtmin", SIGRTMIN},
+#endif
+#ifdef SIGEMT
+    {"Emt", SIGEMT},
+#endif
+#ifdef SIGPWR
+    {"Pwr", SIGPWR},
+#endif
+};
 
 class SignalAtTheWait : public testing::TestWithParam<SignalCase> {};
 
@@ -457,15 +163,7 @@ TEST_P(SignalAtTheWait, RestoresTheTerminalAndEndsBySignal) {
   EXPECT_TRUE(run.settings_as_before());
 }
 
-// Every signal whose default action ends the process.
-INSTANTIATE_TEST_SUITE_P(Signals, SignalAtTheWait,
-                         testing::Values(SignalCase{"Int", SIGINT}, SignalCase{"Term", SIGTERM},
-                                         SignalCase{"Hup", SIGHUP}, SignalCase{"Quit", SIGQUIT},
-                                         SignalCase{"Alrm", SIGALRM}, SignalCase{"Usr1", SIGUSR1},
-                                         SignalCase{"Usr2", SIGUSR2}, SignalCase{"Prof", SIGPROF},
-                                         SignalCase{"Vtalrm", SIGVTALRM},
-                                         SignalCase{"Xcpu", SIGXCPU}, SignalCase{"Abrt", SIGABRT},
-                                         SignalCase{"Sys", SIGSYS}, SignalCase{"Rtmin", SIGRTMIN}),
+INSTANTIATE_TEST_SUITE_P(Signals, SignalAtTheWait, testing::ValuesIn(kEndingSignals),
                          case_name<SignalCase>);
 
 TEST(SignalAtTheWait, IgnoredFromTheStartStaysIgnored) {
@@ -474,7 +172,7 @@ TEST(SignalAtTheWait, IgnoredFromTheStartStaysIgnored) {
   TerminalRun run(start);
   start_and_reach_the_wait(run);
   run.send_signal(SIGUSR1);
-  EXPECT_FALSE(run.ends_within(std::chrono::milliseconds(200)));
+  EXPECT_FALSE(run.ends_within(milliseconds(200)));
   run.type("x");
   expect_ended_with_zero(run);
   EXPECT_TRUE(run.settings_as_before());
@@ -486,7 +184,7 @@ struct JobCase {
   bool started_in_background;  // and so stopped by the terminal
 };
 
-const JobCase job_cases[] = {
+const JobCase kJobCases[] = {
     {"Tstp", SIGTSTP, false},
     {"Ttin", SIGTTIN, false},
     {"Ttou", SIGTTOU, false},
@@ -497,9 +195,9 @@ void PrintTo(const JobCase& c, std::ostream* os) { *os << c.name; }
 
 class StopAtTheWait : public testing::TestWithParam<JobCase> {};
 
-// Has revlist stopped as the case says: started in the background, the
-// terminal stops it once the transcript is shown; otherwise the signal
-// stops it during the wait.
+// Has revlist stopped as the case says: started in the background, it stops
+// itself once the transcript is shown; otherwise the signal stops it during
+// the wait.
 void stop_at_the_wait(TerminalRun& run, const JobCase& c) {
   if (c.started_in_background) {
     ASSERT_TRUE(run.started());
@@ -533,57 +231,298 @@ TEST_P(StopAtTheWait, PutsTheTerminalBackAndWaitsAgainInTheForeground) {
   EXPECT_EQ(run.unread_input(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Jobs, StopAtTheWait, testing::ValuesIn(job_cases), case_name<JobCase>);
+INSTANTIATE_TEST_SUITE_P(Jobs, StopAtTheWait, testing::ValuesIn(kJobCases), case_name<JobCase>);
 
-struct BackgroundCase {
-  const char* name;
-  int signal_number;
-  bool moved;  // into the background during the wait, not started there
-};
-
-void PrintTo(const BackgroundCase& c, std::ostream* os) { *os << c.name; }
-
-class SignalInTheBackground : public testing::TestWithParam<BackgroundCase> {};
-
-// Sends the case's signal to revlist in the background, as `kill %1` does:
-// to a run moved there during the wait, or, with the SIGCONT that a shell's
-// kill adds for a stopped job, to one started there and stopped by the
-// terminal.
-void signal_in_the_background(TerminalRun& run, const BackgroundCase& c) {
-  if (c.moved) {
-    start_and_reach_the_wait(run);
-    ASSERT_TRUE(run.move_to_background());
-    run.send_signal(c.signal_number);
-  } else {
-    ASSERT_TRUE(run.started());
-    const int stopped = run.wait_for_stop();
-    ASSERT_TRUE(WIFSTOPPED(stopped)) << "status " << stopped;
-    run.send_signal(c.signal_number);
-    run.send_signal(SIGCONT);
-  }
+// What a shell's line editor puts while it reads a command line: a raw mode
+// of its own, unlike revlist's.
+termios line_editor_settings(termios settings) {
+  settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  settings.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
+  settings.c_cc[VMIN] = 1;
+  settings.c_cc[VTIME] = 0;
+  settings.c_cc[VERASE] = 0x7F;
+  settings.c_cc[VQUIT] = 0x1F;  // revlist keeps it as it was
+  return settings;
 }
 
+struct BackgroundStopCase {
+  const char* name;
+  int stop_signal;  // SIGSTOP leaves the terminal raw: no handler sees it
+};
+
+void PrintTo(const BackgroundStopCase& c, std::ostream* os) { *os << c.name; }
+
+class ContinuedInTheBackground : public testing::TestWithParam<BackgroundStopCase> {};
+
+// `kill -STOP`, then `bg` at a shell whose line editor has put its own
+// settings: revlist stops again, from the background, with the shell's
+// settings untouched, and waits for the key once brought to the foreground.
+TEST_P(ContinuedInTheBackground, LeavesTheShellsSettingsAndWaitsForTheForeground) {
+  TerminalRun run;
+  start_and_reach_the_wait(run);
+  const termios before = run.settings();
+  run.send_signal(GetParam().stop_signal);
+  const int stopped = run.wait_for_stop();
+  ASSERT_TRUE(WIFSTOPPED(stopped)) << "status " << stopped;
+
+  const termios shells = line_editor_settings(before);
+  run.put_settings(shells);
+  const termios shells_as_kept = run.settings();
+  run.continue_in_background();
+  const int status = run.wait_for_stop();
+  ASSERT_TRUE(WIFSTOPPED(status)) << "status " << status;
+  EXPECT_EQ(WSTOPSIG(status), SIGTTOU);
+  EXPECT_TRUE(same_settings(run.settings(), shells_as_kept)) << "changed from the background";
+
+  // The shell puts its line mode back to run `fg`.
+  run.change_settings();
+  run.continue_in_foreground();
+  ASSERT_TRUE(run.waiting_for_key());
+  run.type("x");
+  expect_ended_with_zero(run);
+  EXPECT_TRUE(run.settings_as_before());
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, ContinuedInTheBackground,
+                         testing::Values(BackgroundStopCase{"Stop", SIGSTOP},
+                                         BackgroundStopCase{"Tstp", SIGTSTP}),
+                         case_name<BackgroundStopCase>);
+
+class SignalInTheBackground : public testing::TestWithParam<SignalCase> {};
+
 // `revlist &` then `kill %1`: it waits stopped for the terminal, and the
-// signal, with the SIGCONT, ends it without a hang. A run moved into the
-// background during the wait puts the terminal back from there, without
-// being stopped for it.
-TEST_P(SignalInTheBackground, EndsTheRunBySignal) {
-  const BackgroundCase& c = GetParam();
+// signal, with the SIGCONT that a shell's kill adds for a stopped job, ends
+// it without a hang and without a change to the terminal.
+TEST_P(SignalInTheBackground, EndsARunStartedThereBySignal) {
   Start start;
-  start.background = !c.moved;
+  start.background = true;
   TerminalRun run(start);
-  ASSERT_NO_FATAL_FAILURE(signal_in_the_background(run, c));
+  ASSERT_TRUE(run.started());
+  const int stopped = run.wait_for_stop();
+  ASSERT_TRUE(WIFSTOPPED(stopped)) << "status " << stopped;
+  run.send_signal(GetParam().signal_number);
+  run.send_signal(SIGCONT);
   const int status = run.wait_for_end();
   ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
-  EXPECT_EQ(WTERMSIG(status), c.signal_number);
+  EXPECT_EQ(WTERMSIG(status), GetParam().signal_number);
   EXPECT_TRUE(run.settings_as_before());
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalInTheBackground,
-                         testing::Values(BackgroundCase{"Term", SIGTERM, false},
-                                         BackgroundCase{"Hup", SIGHUP, false},
-                                         BackgroundCase{"TermWhenMoved", SIGTERM, true},
-                                         BackgroundCase{"HupWhenMoved", SIGHUP, true}),
-                         case_name<BackgroundCase>);
+                         testing::Values(SignalCase{"Term", SIGTERM}, SignalCase{"Hup", SIGHUP}),
+                         case_name<SignalCase>);
+
+struct ForegroundCase {
+  const char* name;
+  bool own_settings;  // or the very settings revlist left
+};
+
+void PrintTo(const ForegroundCase& c, std::ostream* os) { *os << c.name; }
+
+class KilledInTheBackground : public testing::TestWithParam<ForegroundCase> {};
+
+// A run moved into the background during the wait (SIGSTOP, then bg), and
+// killed there while another program has the terminal in a raw mode: that
+// program's settings stay, even where they are the same as revlist's.
+TEST_P(KilledInTheBackground, LeavesTheForegroundProgramsSettings) {
+  TerminalRun run;
+  start_and_reach_the_wait(run);
+  ASSERT_TRUE(run.move_to_background());
+  if (GetParam().own_settings) run.put_settings(line_editor_settings(run.settings()));
+  const termios foregrounds = run.settings();
+  run.send_signal(SIGTERM);
+  const int status = run.wait_for_end();
+  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_TRUE(same_settings(run.settings(), foregrounds)) << "changed from the background";
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, KilledInTheBackground,
+                         testing::Values(ForegroundCase{"SameRawMode", false},
+                                         ForegroundCase{"RawModeOfItsOwn", true}),
+                         case_name<ForegroundCase>);
+
+// The process whose pid the shell wrote to `path`, once it is revlist
+// asleep in its wait, as /proc shows it; -1 if it does not come to that.
+pid_t revlist_waiting(const std::string& path) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  int asleep_count = 0;
+  while (std::chrono::steady_clock::now() < deadline && asleep_count < 10) {
+    std::this_thread::sleep_for(milliseconds(20));
+    pid_t pid = -1;
+    std::ifstream(path) >> pid;
+    std::string line;
+    if (pid > 0) std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/stat"), line);
+    asleep_count = line.find("(revlist) S") != std::string::npos ? asleep_count + 1 : 0;
+    if (asleep_count == 10) return pid;
+  }
+  return -1;
+}
+
+// Two revlists on one terminal, each writing its pid into `directory`
+// (first, second) as it starts.
+std::string two_revlists(const std::string& directory) {
+  std::string command = "sh -c 'echo $$ >" + directory + "/first; exec \"$REVLIST\"' >/dev/null";
+  command += " | (sleep 0.4; sh -c 'echo $$ >" + directory + "/second";
+  command += "; exec \"$REVLIST\" </dev/tty >/dev/null')";
+  return command;
+}
+
+struct TwoRevlistsCase {
+  const char* name;
+  bool first_ends_first;
+};
+
+void PrintTo(const TwoRevlistsCase& c, std::ostream* os) { *os << c.name; }
+
+class TwoRevlists : public testing::TestWithParam<TwoRevlistsCase> {
+ protected:
+  void SetUp() override {
+    if (access("/proc/self/stat", R_OK) != 0) GTEST_SKIP() << "no /proc to see revlist wait";
+    ASSERT_NE(mkdtemp(directory_), nullptr);
+  }
+  void TearDown() override {
+    for (const char* name : {"first", "second"}) std::remove(path(name).c_str());
+    rmdir(directory_);
+  }
+
+  [[nodiscard]] std::string directory() const { return directory_; }
+
+  // Whether both revlists have come to their wait; their pids then.
+  bool both_waiting(pid_t& first, pid_t& second) const {
+    first = revlist_waiting(path("first"));
+    second = revlist_waiting(path("second"));
+    return first > 0 && second > 0;
+  }
+
+ private:
+  [[nodiscard]] std::string path(const char* name) const {
+    return std::string(directory_) + "/" + name;
+  }
+
+  char directory_[32] = "/tmp/revlist-two-XXXXXX";
+};
+
+// `revlist >/dev/null | (sleep 0.4; exec revlist </dev/tty >/dev/null)`:
+// the second takes the first's raw mode for the terminal's settings. Each
+// puts back only its own raw mode, so the terminal stays raw while either
+// waits, and both leave it as it was before them, whichever ends first.
+TEST_P(TwoRevlists, LeaveTheTerminalAsItWasBeforeBoth) {
+  Start start;
+  start.shell_command = two_revlists(directory());
+  TerminalRun run(start);
+  pid_t first = -1;
+  pid_t second = -1;
+  ASSERT_TRUE(run.started() && both_waiting(first, second));
+
+  const termios raw = run.settings();
+  kill(GetParam().first_ends_first ? first : second, SIGTERM);
+  std::this_thread::sleep_for(milliseconds(200));
+  if (!GetParam().first_ends_first) {
+    EXPECT_TRUE(same_settings(run.settings(), raw)) << "the first's raw mode undone";
+  }
+  run.type("x\r");  // a key in either mode, for the other one
+  EXPECT_NE(run.wait_for_end(), -1);
+  EXPECT_TRUE(run.settings_as_before());
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, TwoRevlists,
+                         testing::Values(TwoRevlistsCase{"FirstEndsFirst", true},
+                                         TwoRevlistsCase{"SecondEndsFirst", false}),
+                         case_name<TwoRevlistsCase>);
+
+// The processor time a process has used so far, as /proc shows it.
+milliseconds cpu_time_of(pid_t pid) {
+  std::string line;
+  std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/stat"), line);
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string skipped;
+  for (int field = 3; field < 14; ++field) fields >> skipped;  // state to cmajflt
+  long user = 0;
+  long system = 0;
+  fields >> user >> system;
+  return milliseconds((user + system) * 1000 / sysconf(_SC_CLK_TCK));
+}
+
+// `revlist &` in a script that then ends: revlist is in a background process
+// group that no shell will continue, where the system drops every stop. It
+// waits for its key without spinning, and leaves the terminal alone.
+TEST(OrphanedInTheBackground, WaitsWithoutSpinning) {
+  if (access("/proc/self/stat", R_OK) != 0) GTEST_SKIP() << "no /proc to see revlist wait";
+  char directory[] = "/tmp/revlist-orphan-XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  const std::string pid_path = std::string(directory) + "/pid";
+  Start start;
+  start.background = true;
+  start.shell_command =
+      "(sleep 0.3; exec \"$REVLIST\" </dev/tty >/dev/null) & echo $! >" + pid_path;
+  TerminalRun run(start);
+  EXPECT_NE(run.wait_for_end(), -1);
+  const pid_t pid = revlist_waiting(pid_path);
+  std::this_thread::sleep_for(milliseconds(500));
+  const milliseconds used = pid > 0 ? cpu_time_of(pid) : milliseconds(0);
+  if (pid > 0) kill(pid, SIGKILL);
+  std::remove(pid_path.c_str());
+  rmdir(directory);
+  ASSERT_GT(pid, 0) << "did not come to its wait";
+  EXPECT_LT(used, milliseconds(300)) << "spun in the wait";
+  EXPECT_TRUE(run.settings_as_before());
+}
+
+struct NoPollCase {
+  const char* name;
+  bool non_blocking;  // the terminal left with O_NONBLOCK, where a wrong wait spins
+};
+
+void PrintTo(const NoPollCase& c, std::ostream* os) { *os << c.name; }
+
+class WithoutPollOnTerminals : public testing::TestWithParam<NoPollCase> {};
+
+// As on macOS, whose poll answers POLLNVAL for a terminal device, with
+// standard input reopened from /dev/tty as `exec </dev/tty` does: the wait
+// sleeps until the key, and one key ends it.
+TEST_P(WithoutPollOnTerminals, OneKeyEndsTheRunWithoutSpinning) {
+  Start start;
+  start.input_from_tty = true;
+  start.non_blocking = GetParam().non_blocking;
+  // A sanitizer's runtime would otherwise refuse a library ahead of it.
+  start.env = {std::string("LD_PRELOAD=") + POLL_WITHOUT_TERMINALS_PATH,
+               "ASAN_OPTIONS=verify_asan_link_order=0"};
+  TerminalRun run(start);
+  start_and_reach_the_wait(run);
+  EXPECT_FALSE(run.ends_within(milliseconds(500))) << "did not wait";
+  run.type_apart({"\x1B", "[A"}, kPauseWithinKey);
+  expect_ended_with_zero(run);
+  EXPECT_LT(run.cpu_time(), milliseconds(300)) << "spun in the wait";
+  EXPECT_TRUE(run.settings_as_before());
+  EXPECT_EQ(run.unread_input(), "");
+}
+
+// The same for standard output: a terminal whose reader is slower than
+// revlist is waited on, not polled in a spin.
+TEST(WithoutPollOnTerminals, FullOutputIsWaitedOnWithoutSpinning) {
+  Start start;
+  start.non_blocking = true;
+  start.output_full = true;
+  start.env = {std::string("LD_PRELOAD=") + POLL_WITHOUT_TERMINALS_PATH,
+               "ASAN_OPTIONS=verify_asan_link_order=0"};
+  TerminalRun run(start);
+  ASSERT_TRUE(run.started());
+  std::this_thread::sleep_for(milliseconds(500));  // what a spin would take of the processor
+  const std::string transcript = screen_transcript("C.UTF-8");
+  const std::string shown = run.screen(std::chrono::seconds(30), transcript);
+  ASSERT_GE(shown.size(), transcript.size());
+  EXPECT_EQ(shown.substr(shown.size() - transcript.size()), transcript);
+  EXPECT_EQ(shown.find_first_not_of('.'), shown.size() - transcript.size()) << "the filler";
+  ASSERT_TRUE(run.waiting_for_key());
+  run.type("x");
+  expect_ended_with_zero(run);
+  EXPECT_LT(run.cpu_time(), milliseconds(300)) << "spun on the full output";
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, WithoutPollOnTerminals,
+                         testing::Values(NoPollCase{"Blocking", false},
+                                         NoPollCase{"NonBlocking", true}),
+                         case_name<NoPollCase>);
 
 }  // namespace

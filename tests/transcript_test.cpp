@@ -12,6 +12,7 @@
 
 #include "child_process.h"
 #include "iconv_text.h"
+#include "labels.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ struct LocaleCase {
   std::size_t size;
 };
 
-const LocaleCase locale_cases[] = {
+const LocaleCase kLocaleCases[] = {
     {"CUtf8", {"LC_ALL=C.UTF-8"}, nullptr, "UTF-8", 187},
     {"CLocaleMeansUtf8", {"LC_ALL=C"}, nullptr, "UTF-8", 187},
     {"PosixLocaleMeansUtf8", {"LANG=POSIX"}, nullptr, "UTF-8", 187},
@@ -58,7 +59,7 @@ TEST_P(TranscriptInLocale, IsTheWholeTranscriptInTheLocalesEncoding) {
   expect_success(run_revlist(c.env), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, TranscriptInLocale, testing::ValuesIn(locale_cases),
+INSTANTIATE_TEST_SUITE_P(Locales, TranscriptInLocale, testing::ValuesIn(kLocaleCases),
                          [](const testing::TestParamInfo<LocaleCase>& info) {
                            return info.param.name;
                          });
@@ -74,11 +75,12 @@ TEST(Transcript, ListsAndLinesAreInOrder) {
   }
   lines.push_back(run.out.substr(start));  // the last line has no line end
   ASSERT_EQ(lines.size(), 5U) << run.out;
-  EXPECT_EQ(lines[0], u8"Размер списка lst = 10");
-  EXPECT_EQ(lines[1], u8"Содержимое lst: ABCDEFGHIJ");
+  const auto label = [](const char* stored) { return iconv_text(stored, "CP1251", "UTF-8"); };
+  EXPECT_EQ(lines[0], label(lst_size_label) + "10");
+  EXPECT_EQ(lines[1], label(lst_contents_label) + "ABCDEFGHIJ");
   EXPECT_EQ(lines[2], "");
-  EXPECT_EQ(lines[3], u8"Размер списка revlst = 10");
-  EXPECT_EQ(lines[4], u8"Реверсированное содержимое списка: JIHGFEDCBA");
+  EXPECT_EQ(lines[3], label(revlst_size_label) + "10");
+  EXPECT_EQ(lines[4], label(revlst_contents_label) + "JIHGFEDCBA");
 }
 
 TEST(Transcript, ArgumentsChangeNothing) {
@@ -121,20 +123,15 @@ TEST(Transcript, FullNonBlockingOutputIsWaitedOnAndWrittenInFull) {
   expect_success(run, std::string(filler, '\0') + utf8_transcript());
 }
 
-void expect_failure_reported(Output output, int error) {
-  const Outcome run = run_revlist({"LC_ALL=C.UTF-8"}, {}, Input::kNull, output);
-  EXPECT_EQ(run.err, "revlist: cannot write to standard output: " +
-                         std::string(std::strerror(error)) + "\n");
-  ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status;
-  EXPECT_EQ(WEXITSTATUS(run.status), 1);
+TEST(Transcript, FullDiskIsReportedAfterTheWait) {
+  if (access("/proc/self/stat", R_OK) != 0) GTEST_SKIP() << "no /proc to see revlist wait";
+  if (!has_full_device()) GTEST_SKIP() << "no " << full_device() << " to stand for a full disk";
+  expect_failure_reported_after_the_wait(Output::kFull, ENOSPC);
 }
 
-TEST(Transcript, FailedOutputIsReportedAfterTheWait) {
-  const std::pair<Output, int> outputs[] = {{Output::kFull, ENOSPC}, {Output::kNoReader, EPIPE}};
-  for (const auto& [output, error] : outputs) {
-    SCOPED_TRACE(std::strerror(error));
-    expect_failure_reported(output, error);
-  }
+TEST(Transcript, OutputWithoutAReaderIsReportedAfterTheWait) {
+  if (access("/proc/self/stat", R_OK) != 0) GTEST_SKIP() << "no /proc to see revlist wait";
+  expect_failure_reported_after_the_wait(Output::kNoReader, EPIPE);
 }
 
 }  // namespace

@@ -1,0 +1,57 @@
+# Stand-ins, on this machine, for the POSIX systems it is not (macOS and the
+# BSDs): a poll that does not support terminals, the sources compiled with
+# only what POSIX promises, and a system without /dev/full.
+
+# poll(2) answering POLLNVAL for every terminal, as macOS does; the terminal
+# tests preload it into revlist.
+add_library(poll_without_terminals MODULE poll_without_terminals.cpp)
+target_link_libraries(poll_without_terminals PRIVATE ${CMAKE_DL_LIBS})
+revlist_set_warnings(poll_without_terminals)
+target_compile_definitions(revlist_test PRIVATE
+  POLL_WITHOUT_TERMINALS_PATH="$<TARGET_FILE:poll_without_terminals>")
+add_dependencies(revlist_test poll_without_terminals)
+
+# src/ with no GNU extensions, by each compiler this machine has: what a
+# system with POSIX.1-2008 alone offers.
+set(posix_sources revlist.cpp console-posix.cpp codeset.cpp key.cpp key_input.cpp code_page.cpp)
+find_program(REVLIST_GXX g++)
+find_program(REVLIST_CLANGXX clang++)
+foreach(compiler GXX CLANGXX)
+  string(TOLOWER ${compiler} name)
+  if(NOT REVLIST_${compiler})
+    revlist_skip_test(portability.posix_only.${name} "${name} is not installed")
+    continue()
+  endif()
+  foreach(source ${posix_sources})
+    add_test(NAME portability.posix_only.${name}.${source}
+      COMMAND ${REVLIST_${compiler}} -std=c++17 -fsyntax-only -Wall -Wextra -Wpedantic -Werror
+        -U_GNU_SOURCE -D_POSIX_C_SOURCE=200809L -I${PROJECT_SOURCE_DIR}/src
+        ${PROJECT_SOURCE_DIR}/src/${source})
+  endforeach()
+endforeach()
+
+# The sources that name signals, with the real-time and Linux-only ones
+# undefined, as on macOS and the BSDs.
+set(gtest_includes "$<TARGET_PROPERTY:GTest::gtest,INTERFACE_INCLUDE_DIRECTORIES>")
+foreach(source src/key_input.cpp tests/terminal_test.cpp tests/pty_session.cpp
+    tests/child_process.cpp)
+  get_filename_component(name ${source} NAME)
+  add_test(NAME portability.without_linux_signals.${name}
+    COMMAND ${CMAKE_CXX_COMPILER} -std=c++17 -fsyntax-only -Wall -Wextra -Wpedantic -Werror
+      -include ${CMAKE_CURRENT_SOURCE_DIR}/without_linux_signals.h
+      -I${PROJECT_SOURCE_DIR}/src -I${CMAKE_CURRENT_SOURCE_DIR}
+      "$<$<BOOL:${gtest_includes}>:-I$<JOIN:${gtest_includes},;-I>>"
+      -DREVLIST_PATH="revlist" -DTRANSCRIPT_PATH="transcript.txt"
+      -DPOLL_WITHOUT_TERMINALS_PATH="poll.so"
+      ${PROJECT_SOURCE_DIR}/${source}
+    COMMAND_EXPAND_LISTS)
+endforeach()
+
+# A system without /dev/full: the full-disk case skips, and says why.
+add_test(NAME portability.without_dev_full
+  COMMAND ${CMAKE_COMMAND} -DTEST_BINARY=$<TARGET_FILE:transcript_test>
+    -DFILTER=Transcript.FullDiskIsReportedAfterTheWait
+    "-DREASON=no /nonexistent/full to stand for a full disk"
+    -P ${CMAKE_CURRENT_SOURCE_DIR}/expect-skip.cmake)
+set_tests_properties(portability.without_dev_full PROPERTIES
+  ENVIRONMENT "REVLIST_TEST_FULL_DEVICE=/nonexistent/full")
