@@ -205,4 +205,7 @@ std::string output_failure() {
   return encode(reason, error_is_console() ? CP_UTF8 : GetOEMCP());
 }
 
+// CharToOemA and WideCharToMultiByte load nothing that could be missing.
+std::string conversion_failure() { return {}; }
+
 void wait_for_key() { _getch(); }
