@@ -74,9 +74,13 @@ LimitedRun run_limited(const std::string& locale, rlim_t limit_kib, bool hold_th
   char* envp[] = {variable.data(), nullptr};
   const pid_t pid = fork();
   if (pid == 0) {
-    dup2(hold_the_key ? in[0] : open("/dev/null", O_RDONLY), STDIN_FILENO);
-    dup2(out[1], STDOUT_FILENO);
-    dup2(err[1], STDERR_FILENO);
+    // A redirection that fails ends the child with 126, which no check
+    // takes for revlist's own status.
+    const int input = hold_the_key ? in[0] : open("/dev/null", O_RDONLY);
+    if (input < 0 || dup2(input, STDIN_FILENO) < 0 || dup2(out[1], STDOUT_FILENO) < 0 ||
+        dup2(err[1], STDERR_FILENO) < 0) {
+      _exit(126);
+    }
     for (int fd = 3; fd < 256; ++fd) close(fd);
     const rlimit limit = {limit_kib * 1024, limit_kib * 1024};  // as `ulimit -v`
     if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
@@ -139,7 +143,7 @@ std::string not_said(const LimitedRun& run) {
 template <typename Holds>
 rlim_t lowest_limit(rlim_t low, rlim_t high, rlim_t step, Holds holds) {
   while (high - low > step) {
-    const rlim_t middle = low + (high - low) / 2;
+    const rlim_t middle = low + ((high - low) / 2);
     (holds(middle) ? high : low) = middle;
   }
   return high;
