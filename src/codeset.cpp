@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #if __has_include(<xlocale.h>)
 #include <xlocale.h>  // nl_langinfo_l on macOS
@@ -41,12 +40,14 @@ int locale_load_error(int error) {
   if (error != ENOENT) return error;  // ENOMEM, EMFILE and the like
   const int archive = open(kLocaleArchive, O_RDONLY | O_CLOEXEC);
   if (archive < 0) return errno == ENOENT ? 0 : errno;
-  struct stat status = {};
+  // Its size by lseek rather than fstat, which would bring in a newer
+  // version of the C library's interface to check at every start.
+  const off_t end = lseek(archive, 0, SEEK_END);
   int result = 0;
-  if (fstat(archive, &status) != 0) {
+  if (end < 0) {
     result = errno;
-  } else if (status.st_size > 0) {
-    const auto size = static_cast<std::size_t>(status.st_size);
+  } else if (end > 0) {
+    const auto size = static_cast<std::size_t>(end);
     void* const mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, archive, 0);
     if (mapped == MAP_FAILED) {
       result = errno;
@@ -62,7 +63,7 @@ int locale_load_error(int error) {
 
 // UTF-8, the usual target, has no shift states, so its texts need no
 // closing call.
-Converter::Converter(std::string codeset)
+Converter::Converter(std::string&& codeset)
     : codeset_(std::move(codeset)),
       cd_(iconv_open(codeset_.c_str(), "CP1251")),
       open_error_(is_open() ? 0 : errno),
@@ -140,45 +141,38 @@ const char* defined_codeset(std::string_view locale_name) {
 LocaleCodeset locale_codeset() {
   // The variable that names LC_CTYPE, in the C library's order; a locale
   // whose codeset the C library itself defines needs no look-up.
-  LocaleCodeset locale;
+  const char* name = "";
   for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* name = std::getenv(variable);
-    if (name != nullptr && *name != '\0') {
-      locale.locale_name = name;
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') {
+      name = value;
       break;
     }
   }
-  if (const char* codeset = defined_codeset(locale.locale_name)) {
-    locale.codeset = codeset;
-    return locale;
-  }
+  if (const char* codeset = defined_codeset(name)) return {name, codeset, 0};
 
   // Found without touching the process's own locale, which keeps the
   // numbers as they are. A locale that is not installed says nothing about
   // the terminal, nor does one whose codeset is ASCII; the terminals of
   // today expect UTF-8.
-  locale.codeset = "UTF-8";
-  locale_t named = newlocale(LC_CTYPE_MASK, locale.locale_name.c_str(), nullptr);
-  if (named == nullptr) {
-    locale.load_error = locale_load_error(errno);
-    return locale;
-  }
+  locale_t named = newlocale(LC_CTYPE_MASK, name, nullptr);
+  if (named == nullptr) return {name, "UTF-8", locale_load_error(errno)};
   const char* found = nl_langinfo_l(CODESET, named);
   const bool ascii = std::strcmp(found, "ANSI_X3.4-1968") == 0 ||
                      std::strcmp(found, "ASCII") == 0 || std::strcmp(found, "US-ASCII") == 0;
-  if (!ascii && *found != '\0') locale.codeset = found;
+  LocaleCodeset locale{name, ascii || *found == '\0' ? "UTF-8" : found, 0};
   freelocale(named);
   return locale;
 }
 
-std::string load_failure(const LocaleCodeset& locale, int converter_error) {
+std::string load_failure(const char* locale_name, int load_error, const Converter& converter) {
   // The locale comes first: without it, the converter is only the default's.
-  if (locale.load_error != 0) {
-    return "cannot load the locale " + locale.locale_name + ": " + std::strerror(locale.load_error);
+  if (load_error != 0) {
+    return std::string("cannot load the locale ") + locale_name + ": " + std::strerror(load_error);
   }
-  if (converter_error != 0) {
-    return "cannot convert from CP1251 into " + locale.codeset + ": " +
-           std::strerror(converter_error);
+  if (converter.open_error() != 0) {
+    return "cannot convert from CP1251 into " + converter.codeset() + ": " +
+           std::strerror(converter.open_error());
   }
   return {};
 }

@@ -12,7 +12,7 @@
 /// the object lives, so that a run opens it once for all its labels.
 class Converter {
  public:
-  explicit Converter(std::string codeset);
+  explicit Converter(std::string&& codeset);
   ~Converter();
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
@@ -43,20 +43,20 @@ const char* defined_codeset(std::string_view locale_name);
 
 /// The locale that LC_ALL, LC_CTYPE or LANG names, and its codeset.
 struct LocaleCodeset {
-  std::string locale_name;  // as the variable gives it; empty where none does
+  const char* locale_name;  // in the environment; "" where no variable names one
   std::string codeset;      // as iconv knows it
-  int load_error = 0;       // an errno where the locale is there but could not be loaded
+  int load_error;           // an errno where the locale is there but could not be loaded
 };
 
 /// The user's locale and its codeset. The C locale, one that is not
 /// installed, and one that could not be loaded give "UTF-8".
 LocaleCodeset locale_codeset();
 
-/// Why text converted for `locale`, by a converter whose iconv_open gave
-/// `converter_error`, does not read as that locale expects: the locale is
-/// there but could not be loaded, or no converter into its codeset could be
-/// opened. Empty where neither happened.
-std::string load_failure(const LocaleCodeset& locale, int converter_error);
+/// Why text that `converter` converts for the locale named `locale_name`
+/// does not read as that locale expects: the locale is there but could not
+/// be loaded (`load_error`, as LocaleCodeset has it), or the converter could
+/// not be opened. Empty where neither happened.
+std::string load_failure(const char* locale_name, int load_error, const Converter& converter);
 
 /// Returns Windows-1251 `text`, read up to its first NUL, in the iconv
 /// encoding `codeset`. Whatever the target cannot show becomes one '?' a

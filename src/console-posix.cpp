@@ -12,6 +12,7 @@
 #include <iostream>
 #include <streambuf>
 #include <string>
+#include <utility>
 
 #include "codeset.h"
 #include "console.h"
@@ -91,16 +92,19 @@ OutputBuffer& output_buffer() {
 // end of the process releases it and a close at exit would only add to the
 // run's cost.
 struct UserLocale {
-  LocaleCodeset locale = locale_codeset();
-  Converter converter{locale.codeset};
+  const char* name;
+  int load_error;
+  Converter converter;
 };
 
 UserLocale& user_locale() {
-  static auto* user = new UserLocale;
+  static auto* user = [] {
+    LocaleCodeset locale = locale_codeset();
+    return new UserLocale{locale.locale_name, locale.load_error,
+                          Converter(std::move(locale.codeset))};
+  }();
   return *user;
 }
-
-Converter& locale_converter() { return user_locale().converter; }
 
 }  // namespace
 
@@ -112,7 +116,7 @@ void init_console() {
   std::cout.rdbuf(&output_buffer());
 }
 
-std::string to_oem(const std::string& text) { return locale_converter().convert(text); }
+std::string to_oem(const std::string& text) { return user_locale().converter.convert(text); }
 
 std::string output_failure() {
   const int error = output_buffer().error();
@@ -121,7 +125,8 @@ std::string output_failure() {
 
 std::string conversion_failure() {
   const UserLocale& user = user_locale();
-  return load_failure(user.locale, user.converter.open_error());
+  if (user.load_error == 0 && user.converter.open_error() == 0) return {};
+  return load_failure(user.name, user.load_error, user.converter);
 }
 
 void wait_for_key() {
@@ -135,7 +140,7 @@ void wait_for_key() {
   constexpr int kPauseWithinKeyMs = 100;
   key_length(
       static_cast<unsigned char>(first), [&] { return keyboard.next_byte(kPauseWithinKeyMs); },
-      locale_converter().codeset());
+      user_locale().converter.codeset());
   // What came with the key, a paste most likely, is taken with it rather
   // than left for the shell to run. A key typed after the wait is not.
   constexpr int kGapAfterKeyMs = 30;
