@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "child_process.h"
 #include "iconv_text.h"
@@ -149,19 +150,36 @@ rlim_t lowest_limit(rlim_t low, rlim_t high, rlim_t step, Holds holds) {
   return high;
 }
 
+// Limits from `low` up to `high`, in KiB. A converter's range is narrow and
+// lies at one end or the other, so the steps there are a page; between, a
+// four-hundredth of the way.
+std::vector<rlim_t> limits_between(rlim_t low, rlim_t high) {
+  std::vector<rlim_t> limits;
+  const rlim_t step = std::max<rlim_t>(4, (high - low) / 400 / 4 * 4);
+  for (rlim_t limit = low; limit < high; limit += step) limits.push_back(limit);
+  for (rlim_t limit = low; limit < std::min(high, low + 256); limit += 4) limits.push_back(limit);
+  for (rlim_t limit = std::max(low, high - 256); limit < high; limit += 4) limits.push_back(limit);
+  return limits;
+}
+
 struct LocaleCase {
   const char* name;
   const char* locale;
-  const char* codeset;       // of the transcript as revlist should write it
-  const char* load_failure;  // what revlist says where the limit is too low
+  const char* codeset;             // of the transcript as revlist should write it
+  std::set<std::string> failures;  // the starts of what revlist says where the limit is too low
 };
 
 const LocaleCase locale_cases[] = {
-    // The locale archive does not fit below the limit; the converter fits
-    // lower still, but the locale is missed first.
-    {"Koi8r", "ru_RU.KOI8-R", "KOI8-R", "revlist: cannot load the locale ru_RU.KOI8-R: "},
+    // Low, the locale archive does not fit (nor does the converter into
+    // UTF-8, but the locale is missed first); just below enough, the
+    // archive fits and the converter into KOI8-R does not.
+    {"Koi8r",
+     "ru_RU.KOI8-R",
+     "KOI8-R",
+     {"revlist: cannot load the locale ru_RU.KOI8-R: ",
+      "revlist: cannot convert from CP1251 into KOI8-R: "}},
     // No locale to load: only the converter's module.
-    {"CUtf8", "C.UTF-8", "UTF-8", "revlist: cannot convert from CP1251 into UTF-8: "},
+    {"CUtf8", "C.UTF-8", "UTF-8", {"revlist: cannot convert from CP1251 into UTF-8: "}},
 };
 
 void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.locale; }
@@ -189,17 +207,20 @@ TEST_P(UnderAddressLimit, RightBytesOrAFailureSaid) {
   ASSERT_GT(fits, starts) << "revlist has what it needs at every limit it writes at";
 
   // Between the two, every run is a failure that says so, after all the
-  // output; the steps are fine enough to meet a converter's narrow range.
+  // output.
+  const std::vector<rlim_t> limits = limits_between(starts, fits);
   std::set<std::string> said;
-  const rlim_t step = std::max<rlim_t>(4, (fits - starts) / 400 / 4 * 4);
-  for (rlim_t limit = starts; limit < fits && !HasFailure(); limit += step) {
+  for (const rlim_t limit : limits) {
     const LimitedRun run = run_limited(c.locale, limit);
     if (right(run)) continue;
     const std::string wrong = not_said(run);
-    if (!wrong.empty()) ADD_FAILURE() << "with " << limit << " KiB: " << wrong;
+    if (!wrong.empty()) {
+      ADD_FAILURE() << "with " << limit << " KiB: " << wrong;
+      break;
+    }
     said.insert(run.err.substr(0, run.err.find(": ", run.err.find(": ") + 2) + 2));
   }
-  EXPECT_EQ(said.count(c.load_failure), 1U) << "from " << starts << " to " << fits << " KiB";
+  EXPECT_EQ(said, c.failures) << "from " << starts << " to " << fits << " KiB";
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, UnderAddressLimit, testing::ValuesIn(locale_cases),
