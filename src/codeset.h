@@ -43,9 +43,9 @@ const char* defined_codeset(std::string_view locale_name);
 
 /// The locale that LC_ALL, LC_CTYPE or LANG names, and its codeset.
 struct LocaleCodeset {
-  const char* locale_name;  // in the environment; "" where no variable names one
-  std::string codeset;      // as iconv knows it
-  int load_error;           // an errno where the locale is there but could not be loaded
+  const char* locale_name = "";  // in the environment; "" where no variable names one
+  std::string codeset;           // as iconv knows it
+  int load_error = 0;            // an errno where the locale is there but could not be loaded
 };
 
 /// The user's locale and its codeset. The C locale, one that is not

@@ -92,17 +92,12 @@ OutputBuffer& output_buffer() {
 // end of the process releases it and a close at exit would only add to the
 // run's cost.
 struct UserLocale {
-  const char* name;
-  int load_error;
-  Converter converter;
+  LocaleCodeset locale = locale_codeset();
+  Converter converter{std::move(locale.codeset)};  // which keeps the codeset from here on
 };
 
 UserLocale& user_locale() {
-  static auto* user = [] {
-    LocaleCodeset locale = locale_codeset();
-    return new UserLocale{locale.locale_name, locale.load_error,
-                          Converter(std::move(locale.codeset))};
-  }();
+  static auto* user = new UserLocale;
   return *user;
 }
 
@@ -125,8 +120,8 @@ std::string output_failure() {
 
 std::string conversion_failure() {
   const UserLocale& user = user_locale();
-  if (user.load_error == 0 && user.converter.open_error() == 0) return {};
-  return load_failure(user.name, user.load_error, user.converter);
+  if (user.locale.load_error == 0 && user.converter.open_error() == 0) return {};
+  return load_failure(user.locale.locale_name, user.locale.load_error, user.converter);
 }
 
 void wait_for_key() {
