@@ -40,8 +40,8 @@ int locale_load_error(int error) {
   if (error != ENOENT) return error;  // ENOMEM, EMFILE and the like
   const int archive = open(kLocaleArchive, O_RDONLY | O_CLOEXEC);
   if (archive < 0) return errno == ENOENT ? 0 : errno;
-  // Its size by lseek rather than fstat, which would bring in a newer
-  // version of the C library's interface to check at every start.
+  // Its size by lseek: glibc's fstat has a newer symbol version, which the
+  // dynamic loader would check at every start of the program.
   const off_t end = lseek(archive, 0, SEEK_END);
   int result = 0;
   if (end < 0) {
