@@ -2,7 +2,10 @@
 
 #include "codeset.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #if __has_include(<xlocale.h>)
 #include <xlocale.h>  // nl_langinfo_l on macOS
 #endif
@@ -25,14 +28,46 @@ std::string ascii_only(std::string text) {
   return text;
 }
 
+// Where glibc keeps its compiled locales, all in one file that it maps whole.
+constexpr const char* kLocaleArchive = "/usr/lib/locale/locale-archive";
+
+// Why newlocale failed with `error` for a locale that may be there: 0 where
+// it is not installed. glibc says ENOENT both for a locale it does not have
+// and for one in an archive that it could not map (under `ulimit -v`, say),
+// so the archive is mapped here to tell the two apart.
+int locale_load_error(int error) {
+  if (error == EINVAL) return 0;      // not a locale name at all
+  if (error != ENOENT) return error;  // ENOMEM, EMFILE and the like
+  const int archive = open(kLocaleArchive, O_RDONLY | O_CLOEXEC);
+  if (archive < 0) return errno == ENOENT ? 0 : errno;
+  // Its size by lseek: glibc's fstat has a newer symbol version, which the
+  // dynamic loader would check at every start of the program.
+  const off_t end = lseek(archive, 0, SEEK_END);
+  int result = 0;
+  if (end < 0) {
+    result = errno;
+  } else if (end > 0) {
+    const auto size = static_cast<std::size_t>(end);
+    void* const mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, archive, 0);
+    if (mapped == MAP_FAILED) {
+      result = errno;
+    } else {
+      munmap(mapped, size);
+    }
+  }
+  close(archive);
+  return result;
+}
+
 }  // namespace
 
 // UTF-8, the usual target, has no shift states, so its texts need no
 // closing call.
-Converter::Converter(std::string codeset)
+Converter::Converter(std::string&& codeset)
     : codeset_(std::move(codeset)),
       cd_(iconv_open(codeset_.c_str(), "CP1251")),
-      has_shift_states_(codeset_ != "UTF-8") {}
+      open_error_(is_open() ? 0 : errno),
+      may_have_shift_states_(codeset_ != "UTF-8") {}
 
 Converter::~Converter() {
   if (is_open()) iconv_close(cd_);
@@ -66,7 +101,7 @@ std::string Converter::convert(const std::string& text) {
   };
   for (;;) {
     const bool at_end = in_left == 0;
-    if (at_end && !has_shift_states_) return finish();
+    if (at_end && !may_have_shift_states_) return finish();
     // At the end, a call without input writes whatever a stateful target
     // still owes to return to its initial shift state, where the next text
     // starts.
@@ -103,28 +138,43 @@ const char* defined_codeset(std::string_view locale_name) {
   return nullptr;
 }
 
-std::string locale_codeset() {
+LocaleCodeset locale_codeset() {
   // The variable that names LC_CTYPE, in the C library's order; a locale
   // whose codeset the C library itself defines needs no look-up.
-  const char* name = nullptr;
+  const char* name = "";
   for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    name = std::getenv(variable);
-    if (name != nullptr && *name != '\0') break;
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') {
+      name = value;
+      break;
+    }
   }
-  if (const char* codeset = defined_codeset(name == nullptr ? "" : name)) return codeset;
+  if (const char* codeset = defined_codeset(name)) return {name, codeset, 0};
 
   // Found without touching the process's own locale, which keeps the
   // numbers as they are. A locale that is not installed says nothing about
   // the terminal, nor does one whose codeset is ASCII; the terminals of
   // today expect UTF-8.
   locale_t named = newlocale(LC_CTYPE_MASK, name, nullptr);
-  if (named == nullptr) return "UTF-8";
+  if (named == nullptr) return {name, "UTF-8", locale_load_error(errno)};
   const char* found = nl_langinfo_l(CODESET, named);
   const bool ascii = std::strcmp(found, "ANSI_X3.4-1968") == 0 ||
                      std::strcmp(found, "ASCII") == 0 || std::strcmp(found, "US-ASCII") == 0;
-  std::string codeset = ascii || *found == '\0' ? "UTF-8" : found;
+  LocaleCodeset locale{name, ascii || *found == '\0' ? "UTF-8" : found, 0};
   freelocale(named);
-  return codeset;
+  return locale;
+}
+
+std::string load_failure(const char* locale_name, int load_error, const Converter& converter) {
+  // The locale comes first: without it, the converter is only the default's.
+  if (load_error != 0) {
+    return std::string("cannot load the locale ") + locale_name + ": " + std::strerror(load_error);
+  }
+  if (converter.open_error() != 0) {
+    return "cannot convert from CP1251 into " + converter.codeset() + ": " +
+           std::strerror(converter.open_error());
+  }
+  return {};
 }
 
 std::string to_codeset(const std::string& text, const char* codeset) {

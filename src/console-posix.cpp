@@ -12,6 +12,7 @@
 #include <iostream>
 #include <streambuf>
 #include <string>
+#include <utility>
 
 #include "codeset.h"
 #include "console.h"
@@ -89,13 +90,18 @@ OutputBuffer& output_buffer() {
   return *buffer;
 }
 
-// The converter into the codeset of the user's locale, which the key is read
-// in too: looked up and opened once a run, and never closed, for the end of
-// the process releases it and a close at exit would only add to the run's
-// cost.
-Converter& console() {
-  static auto* converter = new Converter(locale_codeset());
-  return *converter;
+// The user's locale, and the converter into its codeset, which the key is
+// read in too: looked up and opened once a run, and never closed, for the
+// end of the process releases it and a close at exit would only add to the
+// run's cost.
+struct UserLocale {
+  LocaleCodeset locale = locale_codeset();
+  Converter converter{std::move(locale.codeset)};  // which keeps the codeset from here on
+};
+
+UserLocale& user_locale() {
+  static auto* user = new UserLocale;
+  return *user;
 }
 
 }  // namespace
@@ -108,11 +114,17 @@ void init_console() {
   std::cout.rdbuf(&output_buffer());
 }
 
-std::string to_oem(const std::string& text) { return console().convert(text); }
+std::string to_oem(const std::string& text) { return user_locale().converter.convert(text); }
 
 std::string output_failure() {
   const int error = output_buffer().error();
   return error == 0 ? std::string() : std::strerror(error);
+}
+
+std::string conversion_failure() {
+  const UserLocale& user = user_locale();
+  if (user.locale.load_error == 0 && user.converter.open_error() == 0) return {};
+  return load_failure(user.locale.locale_name, user.locale.load_error, user.converter);
 }
 
 void wait_for_key() {
@@ -126,7 +138,7 @@ void wait_for_key() {
   constexpr int kPauseWithinKeyMs = 100;
   key_length(
       static_cast<unsigned char>(first), [&] { return input.next_byte(kPauseWithinKeyMs); },
-      console().codeset());
+      user_locale().converter.codeset());
   // What came with the key, a paste most likely, is taken with it rather
   // than left for the shell to run. A key typed after the wait is not.
   constexpr int kGapAfterKeyMs = 30;

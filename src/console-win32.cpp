@@ -184,6 +184,9 @@ std::string output_failure() {
   return from_utf16(reason, error_is_console() ? CP_UTF8 : GetOEMCP());
 }
 
+// CharToOemA and WideCharToMultiByte load nothing that could be missing.
+std::string conversion_failure() { return {}; }
+
 void wait_for_key() {
   _getch();
   // What came with the key, the rest of a paste most likely, is read and

@@ -23,6 +23,11 @@ std::string to_oem(const std::string& text);
 /// OEM code page's bytes. Empty while every write has succeeded.
 std::string output_failure();
 
+/// Why the labels may not read as the console expects, as std::cerr takes
+/// it: on POSIX, a locale or a converter that is there but could not be
+/// loaded. Empty where they were converted as the console reads them.
+std::string conversion_failure();
+
 /// Waits for one key press on the console, without echoing it; what arrives
 /// together with the key, such as the rest of a paste, is taken with it.
 /// Returns at once when there is no keyboard to read.

@@ -3,6 +3,7 @@
 
 #include <iostream>
 #include <list>
+#include <string>
 
 #include "console.h"
 #include "labels.h"
@@ -42,9 +43,17 @@ int main(int /*argc*/, char** /*argv*/) {
 
   wait_for_key();
 
+  // What went wrong is said after the wait, below all the output, so that
+  // it is the last thing the user sees.
+  int status = 0;
+  const std::string unconverted = conversion_failure();
+  if (!unconverted.empty()) {
+    std::cerr << "revlist: " << unconverted << '\n';
+    status = 1;
+  }
   if (!std::cout) {
     std::cerr << "revlist: cannot write to standard output: " << output_failure() << '\n';
-    return 1;
+    status = 1;
   }
-  return 0;
+  return status;
 }

@@ -2,7 +2,9 @@
 
 #include <iconv.h>
 
+#include <cstddef>
 #include <stdexcept>
+#include <string>
 
 std::string iconv_text(const std::string& text, const char* from, const char* to) {
   iconv_t cd = iconv_open(to, from);
@@ -10,7 +12,7 @@ std::string iconv_text(const std::string& text, const char* from, const char* to
   // NOLINTNEXTLINE(performance-no-int-to-ptr)
   if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open");
   std::string in = text;
-  std::string out(4 * in.size() + 4, '\0');
+  std::string out((4 * in.size()) + 4, '\0');
   char* in_ptr = in.data();
   char* out_ptr = out.data();
   std::size_t in_left = in.size();

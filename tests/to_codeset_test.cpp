@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "codeset.h"
 #include "iconv_text.h"
+#include "labels.h"
 
 namespace {
 
@@ -17,12 +19,6 @@ struct Case {
   std::string expected;
 };
 
-// "Размер списка lst = " in Windows-1251, and as a Russian console shows it.
-const std::string lst_size_label =
-    "\xD0\xE0\xE7\xEC\xE5\xF0\x20\xF1\xEF\xE8\xF1\xEA\xE0\x20\x6C\x73\x74\x20\x3D\x20";
-const std::string lst_size_label_cp866 =
-    "\x90\xA0\xA7\xAC\xA5\xE0\x20\xE1\xAF\xA8\xE1\xAA\xA0\x20\x6C\x73\x74\x20\x3D\x20";
-
 std::string repeat(const std::string& text, int times) {
   std::string result;
   while (times-- > 0) result += text;
@@ -30,9 +26,9 @@ std::string repeat(const std::string& text, int times) {
 }
 
 const Case cases[] = {
-    {"WorkedExampleIntoIbm866", lst_size_label, "IBM866", lst_size_label_cp866},
-    {"LabelIntoUtf8", lst_size_label, "UTF-8", u8"Размер списка lst = "},
-    {"LabelIntoKoi8r", "\xD0\xE0\xE7\xEC\xE5\xF0", "KOI8-R", "\xF2\xC1\xDA\xCD\xC5\xD2"},
+    {"CyrillicIntoIbm866", "\xD0\xE0\xE7\xEC\xE5\xF0 lst", "IBM866",
+     "\x90\xA0\xA7\xAC\xA5\xE0 lst"},
+    {"CyrillicIntoKoi8r", "\xD0\xE0\xE7\xEC\xE5\xF0", "KOI8-R", "\xF2\xC1\xDA\xCD\xC5\xD2"},
     {"AsciiUnchanged", "revlst = 10", "IBM866", "revlst = 10"},
     {"EmptyStaysEmpty", "", "UTF-8", ""},
     {"EndsAtFirstNul", std::string("\xD0\0\xE0", 3), "UTF-8", u8"Р"},
@@ -66,6 +62,26 @@ TEST_P(ToCodeset, Converts) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ToCodeset, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// The program's own labels, each read as the Russian text it stands for in
+// the encodings of Russian consoles.
+TEST(ToCodeset, LabelsReadAsTheirText) {
+  const struct {
+    const char* windows_1251;
+    const char* text;  // UTF-8
+  } labels[] = {
+      {lst_size_label, u8"Размер списка lst = "},
+      {lst_contents_label, u8"Содержимое lst: "},
+      {revlst_size_label, u8"Размер списка revlst = "},
+      {revlst_contents_label, u8"Реверсированное содержимое списка: "},
+  };
+  for (const auto& label : labels) {
+    for (const char* codeset : {"UTF-8", "IBM866", "KOI8-R"}) {
+      EXPECT_EQ(to_codeset(label.windows_1251, codeset), iconv_text(label.text, "UTF-8", codeset))
+          << label.text << " in " << codeset;
+    }
+  }
+}
 
 TEST(ToCodesetUtf8, EveryByteComesBackAsItsCharacter) {
   std::string all;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console.h"
+#include "labels.h"
 
 TEST(ToOem, EmptyTextGivesEmptyText) { EXPECT_EQ(to_oem(std::string()), ""); }
 
@@ -21,8 +22,8 @@ TEST(ToOem, TextEndsBeforeItsFirstNul) {
 }
 
 TEST(ToOem, LeavesItsInputAsItWas) {
-  const char* const text = "\xD0\xE0\xE7\xEC\xE5\xF0 lst = ";
-  std::string label = text;  // not const: to_oem must not need it to be
+  // Not const, so that a to_oem that wrote into it would compile.
+  std::string label = lst_size_label;
   to_oem(label);
-  EXPECT_EQ(label, text);
+  EXPECT_EQ(label, lst_size_label);
 }
