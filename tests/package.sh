@@ -175,7 +175,9 @@ case $kind in
       "groff -ww -man -Tutf8 $page" "groff -ww -man -Tascii $page"; do
       out=$($render 2>&1 >/dev/null) || fail "$render failed: $out"
       [ -z "$out" ] || fail "$render warns: $out"
-      text=$($render 2>/dev/null | sed 's/.\x08//g')
+      # Bold and underline as overstrikes (groff 1.22) or as SGR escapes
+      # (groff 1.23, Debian 13) are taken off, leaving the text.
+      text=$($render 2>/dev/null | sed -e 's/.\x08//g' -e 's/\x1b\[[0-9;]*m//g')
       for heading in NAME SYNOPSIS DESCRIPTION ENVIRONMENT "EXIT STATUS" "SEE ALSO"; do
         printf '%s\n' "$text" | grep -q "^$heading\$" || fail "$render: no $heading section"
       done

@@ -265,7 +265,7 @@ bool TerminalRun::typing_read() const {
 }
 
 void TerminalRun::note_end(int status) {
-  if (status == -1 || !(WIFEXITED(status) || WIFSIGNALED(status))) return;
+  if (status == -1 || (!WIFEXITED(status) && !WIFSIGNALED(status))) return;
   ended_ = true;
   cpu_time_ = std::chrono::milliseconds(next_report(kDeadline));
 }
