@@ -56,7 +56,14 @@ bool same_settings(const termios& a, const termios& b) {
   return true;
 }
 
-bool in_foreground() { return tcgetpgrp(terminal_fd) == getpgrp(); }
+// Whether revlist is where its terminal lets it change the settings: in the
+// terminal's foreground, or with a terminal that is not its controlling one
+// (under setsid, or another terminal's device as its input), where no job
+// control stops it and tcgetpgrp says ENOTTY.
+bool in_foreground() {
+  const pid_t foreground = tcgetpgrp(terminal_fd);
+  return foreground == getpgrp() || (foreground < 0 && errno == ENOTTY);
+}
 
 // Puts the settings back, where that is revlist's to do: from the
 // foreground only (a shell that has taken the terminal back, or a program

@@ -39,6 +39,7 @@ struct KeyCase {
   std::vector<std::string> pieces;  // typed one write each, kPauseWithinKey apart
   tcflag_t input_flags = 0;         // set on the terminal beforehand
   bool non_blocking = false;        // the terminal left with O_NONBLOCK
+  bool own_session = false;         // the terminal not its controlling one, as under setsid
 };
 
 // Where one key ends is key_test's; these are what only the whole program
@@ -59,6 +60,9 @@ const KeyCase kKeyCases[] = {
     {"EnterWithIgncr", {"\r"}, IGNCR},
     {"CyrillicLetterWithIstrip", {u8"Ж"}, ISTRIP},
     {"NonBlockingTerminal", {"x"}, 0, true},
+    // No job control stops a change to a terminal that is not the
+    // controlling one, nor is a shell there to set it: raw mode all the same.
+    {"WithoutControllingTerminal", {"x"}, 0, false, true},
     {"ArrowUpApart", {"\x1B", "[A"}},
     {"CyrillicLetterApart", {"\xD0", "\x96"}},
     {"BracketedPasteWithAPause", {"\x1B[200~xtouch", " FILE\r\x1B[201~"}},
@@ -73,6 +77,7 @@ TEST_P(KeyAtTheWait, EndsTheRunUnseenAndLeavesTheTerminalAsItWas) {
   Start start;
   start.input_flags = c.input_flags;
   start.non_blocking = c.non_blocking;
+  start.own_session = c.own_session;
   TerminalRun run(start);
   start_and_reach_the_wait(run);
   EXPECT_FALSE(run.ends_within(milliseconds(200))) << "did not wait";
