@@ -128,8 +128,7 @@ extern "C" void stop_by_signal(int number) {
   // While stopped, every signal has its old action: one that came meanwhile
   // (a shell's kill sends SIGTERM, then SIGCONT) takes it as the process
   // continues, before the handlers are back. SIGCONT alone keeps its
-  // handler, to say that the stop is over: a stop that the system drops,
-  // as it does in an orphaned process group, is no reason to look again.
+  // handler, to say that the stop is over.
   restore_signal_actions();
   for (int i = 0; i < handled_count; ++i) {
     if (handled[i].number == SIGCONT) install(i);
@@ -138,6 +137,11 @@ extern "C" void stop_by_signal(int number) {
   raise(number);
   sigprocmask(SIG_UNBLOCK, &handled_set, nullptr);  // stops here, until SIGCONT
   sigprocmask(SIG_BLOCK, &handled_set, nullptr);
+  // A stop that the system dropped, as it does in an orphaned process
+  // group, left the terminal put back for nothing: raw mode again, where
+  // revlist may set it. In the background it may not, and to look again
+  // would only stop it again, in a spin.
+  if (resumed == 0 && in_foreground()) resumed = 1;
   install_all();
   errno = saved_errno;
 }

@@ -474,6 +474,49 @@ TEST(OrphanedInTheBackground, WaitsWithoutSpinning) {
   EXPECT_TRUE(run.settings_as_before());
 }
 
+// Whether the process `pid` has ended, as /proc shows it: gone, or a zombie
+// that its new parent has yet to reap; false if it has not within 30 s.
+bool ended_by_itself(pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::string line;
+    std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/stat"), line);
+    if (line.empty() || line.find("(revlist) Z") != std::string::npos) return true;
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  return false;
+}
+
+// Run straight from a terminal window (`xterm -e revlist`, `ssh -t host
+// revlist`), revlist is in the foreground in a process group that no shell
+// controls, where the system drops every stop: a `kill -TSTP` puts the
+// terminal back for a stop that never comes, and raw mode starts again, so
+// that the key still ends the wait unseen.
+TEST(OrphanedInTheForeground, KeepsRawModeThroughADroppedStop) {
+  if (access("/proc/self/stat", R_OK) != 0) GTEST_SKIP() << "no /proc to see revlist wait";
+  char directory[] = "/tmp/revlist-orphan-XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  const std::string pid_path = std::string(directory) + "/pid";
+  Start start;
+  start.shell_command = "exec \"$REVLIST\" </dev/tty & echo $! >" + pid_path;
+  TerminalRun run(start);
+  EXPECT_NE(run.wait_for_end(), -1);
+  const pid_t pid = revlist_waiting(pid_path);
+  std::remove(pid_path.c_str());
+  rmdir(directory);
+  ASSERT_GT(pid, 0) << "did not come to its wait";
+  ASSERT_TRUE(run.waiting_for_key());
+
+  kill(pid, SIGTSTP);
+  std::this_thread::sleep_for(milliseconds(200));
+  EXPECT_EQ(run.settings().c_lflag & (ECHO | ICANON), 0U) << "left in line mode";
+  run.type("x");
+  const bool ended = ended_by_itself(pid);
+  if (!ended) kill(pid, SIGKILL);
+  EXPECT_TRUE(ended) << "the key did not end the wait";
+  EXPECT_TRUE(run.settings_as_before());
+}
+
 struct NoPollCase {
   const char* name;
   bool non_blocking;  // the terminal left with O_NONBLOCK, where a wrong wait spins
