@@ -474,9 +474,9 @@ TEST(OrphanedInTheBackground, WaitsWithoutSpinning) {
   EXPECT_TRUE(run.settings_as_before());
 }
 
-// Whether the process `pid` has ended, as /proc shows it: gone, or a zombie
-// that its new parent has yet to reap; false if it has not within 30 s.
-bool ended_by_itself(pid_t pid) {
+// Whether the process `pid` ends within 30 s, as /proc shows it: gone, or a
+// zombie that its new parent has yet to reap. One that does not is killed.
+bool ends_by_itself(pid_t pid) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < deadline) {
     std::string line;
@@ -484,8 +484,28 @@ bool ended_by_itself(pid_t pid) {
     if (line.empty() || line.find("(revlist) Z") != std::string::npos) return true;
     std::this_thread::sleep_for(milliseconds(10));
   }
+  kill(pid, SIGKILL);
   return false;
 }
+
+// A file for a shell command to write a pid into, in a folder of its own.
+class PidFile {
+ public:
+  PidFile() : made_(mkdtemp(directory_) != nullptr) {}
+  ~PidFile() {
+    std::remove(path().c_str());
+    rmdir(directory_);
+  }
+  PidFile(const PidFile&) = delete;
+  PidFile& operator=(const PidFile&) = delete;
+
+  [[nodiscard]] bool made() const { return made_; }
+  [[nodiscard]] std::string path() const { return std::string(directory_) + "/pid"; }
+
+ private:
+  char directory_[32] = "/tmp/revlist-orphan-XXXXXX";
+  bool made_;
+};
 
 // Run straight from a terminal window (`xterm -e revlist`, `ssh -t host
 // revlist`), revlist is in the foreground in a process group that no shell
@@ -494,26 +514,21 @@ bool ended_by_itself(pid_t pid) {
 // that the key still ends the wait unseen.
 TEST(OrphanedInTheForeground, KeepsRawModeThroughADroppedStop) {
   if (access("/proc/self/stat", R_OK) != 0) GTEST_SKIP() << "no /proc to see revlist wait";
-  char directory[] = "/tmp/revlist-orphan-XXXXXX";
-  ASSERT_NE(mkdtemp(directory), nullptr);
-  const std::string pid_path = std::string(directory) + "/pid";
+  const PidFile pid_file;
   Start start;
-  start.shell_command = "exec \"$REVLIST\" </dev/tty & echo $! >" + pid_path;
+  // The shell ends at once, and leaves revlist with the terminal.
+  start.shell_command = "exec \"$REVLIST\" </dev/tty & echo $! >" + pid_file.path();
   TerminalRun run(start);
-  EXPECT_NE(run.wait_for_end(), -1);
-  const pid_t pid = revlist_waiting(pid_path);
-  std::remove(pid_path.c_str());
-  rmdir(directory);
+  const pid_t pid = pid_file.made() && run.wait_for_end() != -1 && run.waiting_for_key()
+                        ? revlist_waiting(pid_file.path())
+                        : -1;
   ASSERT_GT(pid, 0) << "did not come to its wait";
-  ASSERT_TRUE(run.waiting_for_key());
 
   kill(pid, SIGTSTP);
   std::this_thread::sleep_for(milliseconds(200));
   EXPECT_EQ(run.settings().c_lflag & (ECHO | ICANON), 0U) << "left in line mode";
   run.type("x");
-  const bool ended = ended_by_itself(pid);
-  if (!ended) kill(pid, SIGKILL);
-  EXPECT_TRUE(ended) << "the key did not end the wait";
+  EXPECT_TRUE(ends_by_itself(pid)) << "the key did not end the wait";
   EXPECT_TRUE(run.settings_as_before());
 }
 
