@@ -56,7 +56,14 @@ bool same_settings(const termios& a, const termios& b) {
   return true;
 }
 
-bool in_foreground() { return tcgetpgrp(terminal_fd) == getpgrp(); }
+// Whether revlist is where its terminal lets it change the settings: in the
+// terminal's foreground, or with a terminal that is not its controlling one
+// (under setsid, or another terminal's device as its input), where no job
+// control stops it and tcgetpgrp says ENOTTY.
+bool in_foreground() {
+  const pid_t foreground = tcgetpgrp(terminal_fd);
+  return foreground == getpgrp() || (foreground < 0 && errno == ENOTTY);
+}
 
 // Puts the settings back, where that is revlist's to do: from the
 // foreground only (a shell that has taken the terminal back, or a program
@@ -121,8 +128,7 @@ extern "C" void stop_by_signal(int number) {
   // While stopped, every signal has its old action: one that came meanwhile
   // (a shell's kill sends SIGTERM, then SIGCONT) takes it as the process
   // continues, before the handlers are back. SIGCONT alone keeps its
-  // handler, to say that the stop is over: a stop that the system drops,
-  // as it does in an orphaned process group, is no reason to look again.
+  // handler, to say that the stop is over.
   restore_signal_actions();
   for (int i = 0; i < handled_count; ++i) {
     if (handled[i].number == SIGCONT) install(i);
@@ -131,6 +137,11 @@ extern "C" void stop_by_signal(int number) {
   raise(number);
   sigprocmask(SIG_UNBLOCK, &handled_set, nullptr);  // stops here, until SIGCONT
   sigprocmask(SIG_BLOCK, &handled_set, nullptr);
+  // A stop that the system dropped, as it does in an orphaned process
+  // group, left the terminal put back for nothing: raw mode again, where
+  // revlist may set it. In the background it may not, and to look again
+  // would only stop it again, in a spin.
+  if (resumed == 0 && in_foreground()) resumed = 1;
   install_all();
   errno = saved_errno;
 }

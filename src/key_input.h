@@ -13,9 +13,10 @@
 /// Standard input for as long as the object lives; one at a time. Where `fd`
 /// is a terminal, it is in raw mode: no echo, no line editing, no signal
 /// keys, and no input flag that drops or alters a byte of a key; output
-/// stays as it was. revlist changes the terminal only from the foreground,
-/// and puts its settings back only while the terminal still holds the raw
-/// mode that revlist set: what another program set meanwhile is theirs. Every
+/// stays as it was. revlist changes the terminal only from the foreground
+/// (a terminal that is not its controlling one has none), and puts its
+/// settings back only while the terminal still holds the raw mode that
+/// revlist set: what another program set meanwhile is theirs. Every
 /// signal whose default action ends the process puts the settings back
 /// first, and a stop (SIGTSTP, SIGTTIN, SIGTTOU) puts them back for as long
 /// as the process is stopped; on SIGCONT in the foreground raw mode starts

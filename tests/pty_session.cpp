@@ -32,8 +32,12 @@ struct ShellPipes {
 // The shell's child: the job in a process group of its own, which has the
 // terminal unless it starts in the background.
 [[noreturn]] void exec_as_job(int tty, const Start& start, char** argv, char** envp) {
-  setpgid(0, 0);
-  if (!start.background) tcsetpgrp(tty, getpid());
+  if (start.own_session) {
+    setsid();  // the terminal stays its input, but is no longer its controlling terminal
+  } else {
+    setpgid(0, 0);
+    if (!start.background) tcsetpgrp(tty, getpid());
+  }
   for (const int number : {SIGTTOU, SIGTTIN, SIGTSTP}) signal(number, SIG_DFL);
   if (start.ignored_signal != 0) signal(start.ignored_signal, SIG_IGN);
   if (start.non_blocking) fcntl(tty, F_SETFL, fcntl(tty, F_GETFL) | O_NONBLOCK);
@@ -110,8 +114,10 @@ void control_job(int tty, pid_t job, ShellPipes pipes) {
   for (const int number : {SIGTTOU, SIGTTIN, SIGTSTP}) signal(number, SIG_IGN);
   const pid_t child = fork();
   if (child == 0) exec_as_job(tty, start, argv, envp);
-  setpgid(child, child);
-  if (!start.background) tcsetpgrp(tty, child);
+  if (!start.own_session) {
+    setpgid(child, child);
+    if (!start.background) tcsetpgrp(tty, child);
+  }
   const int pid = child;
   if (write(pipes.reports, &pid, sizeof pid) != sizeof pid) _exit(1);
   control_job(tty, child, pipes);

@@ -26,6 +26,7 @@ bool same_settings(const termios& a, const termios& b);
 struct Start {
   std::string locale = "C.UTF-8";
   bool background = false;       // as with `revlist &`
+  bool own_session = false;      // in a session without a controlling terminal, as under setsid
   bool non_blocking = false;     // the terminal left with O_NONBLOCK
   bool input_from_tty = false;   // standard input reopened from /dev/tty
   bool output_full = false;      // the screen not read, and its buffer full, as revlist starts

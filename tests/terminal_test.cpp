@@ -39,6 +39,7 @@ struct KeyCase {
   std::vector<std::string> pieces;  // typed one write each, kPauseWithinKey apart
   tcflag_t input_flags = 0;         // set on the terminal beforehand
   bool non_blocking = false;        // the terminal left with O_NONBLOCK
+  bool own_session = false;         // the terminal not its controlling one, as under setsid
 };
 
 // Where one key ends is key_test's; these are what only the whole program
@@ -59,6 +60,9 @@ const KeyCase kKeyCases[] = {
     {"EnterWithIgncr", {"\r"}, IGNCR},
     {"CyrillicLetterWithIstrip", {u8"Ж"}, ISTRIP},
     {"NonBlockingTerminal", {"x"}, 0, true},
+    // No job control stops a change to a terminal that is not the
+    // controlling one, nor is a shell there to set it: raw mode all the same.
+    {"WithoutControllingTerminal", {"x"}, 0, false, true},
     {"ArrowUpApart", {"\x1B", "[A"}},
     {"CyrillicLetterApart", {"\xD0", "\x96"}},
     {"BracketedPasteWithAPause", {"\x1B[200~xtouch", " FILE\r\x1B[201~"}},
@@ -73,6 +77,7 @@ TEST_P(KeyAtTheWait, EndsTheRunUnseenAndLeavesTheTerminalAsItWas) {
   Start start;
   start.input_flags = c.input_flags;
   start.non_blocking = c.non_blocking;
+  start.own_session = c.own_session;
   TerminalRun run(start);
   start_and_reach_the_wait(run);
   EXPECT_FALSE(run.ends_within(milliseconds(200))) << "did not wait";
@@ -466,6 +471,64 @@ TEST(OrphanedInTheBackground, WaitsWithoutSpinning) {
   rmdir(directory);
   ASSERT_GT(pid, 0) << "did not come to its wait";
   EXPECT_LT(used, milliseconds(300)) << "spun in the wait";
+  EXPECT_TRUE(run.settings_as_before());
+}
+
+// Whether the process `pid` ends within 30 s, as /proc shows it: gone, or a
+// zombie that its new parent has yet to reap. One that does not is killed.
+bool ends_by_itself(pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::string line;
+    std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/stat"), line);
+    if (line.empty() || line.find("(revlist) Z") != std::string::npos) return true;
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  kill(pid, SIGKILL);
+  return false;
+}
+
+// A file for a shell command to write a pid into, in a folder of its own.
+class PidFile {
+ public:
+  PidFile() : made_(mkdtemp(directory_) != nullptr) {}
+  ~PidFile() {
+    std::remove(path().c_str());
+    rmdir(directory_);
+  }
+  PidFile(const PidFile&) = delete;
+  PidFile& operator=(const PidFile&) = delete;
+
+  [[nodiscard]] bool made() const { return made_; }
+  [[nodiscard]] std::string path() const { return std::string(directory_) + "/pid"; }
+
+ private:
+  char directory_[32] = "/tmp/revlist-orphan-XXXXXX";
+  bool made_;
+};
+
+// Run straight from a terminal window (`xterm -e revlist`, `ssh -t host
+// revlist`), revlist is in the foreground in a process group that no shell
+// controls, where the system drops every stop: a `kill -TSTP` puts the
+// terminal back for a stop that never comes, and raw mode starts again, so
+// that the key still ends the wait unseen.
+TEST(OrphanedInTheForeground, KeepsRawModeThroughADroppedStop) {
+  if (access("/proc/self/stat", R_OK) != 0) GTEST_SKIP() << "no /proc to see revlist wait";
+  const PidFile pid_file;
+  Start start;
+  // The shell ends at once, and leaves revlist with the terminal.
+  start.shell_command = "exec \"$REVLIST\" </dev/tty & echo $! >" + pid_file.path();
+  TerminalRun run(start);
+  const pid_t pid = pid_file.made() && run.wait_for_end() != -1 && run.waiting_for_key()
+                        ? revlist_waiting(pid_file.path())
+                        : -1;
+  ASSERT_GT(pid, 0) << "did not come to its wait";
+
+  kill(pid, SIGTSTP);
+  std::this_thread::sleep_for(milliseconds(200));
+  EXPECT_EQ(run.settings().c_lflag & (ECHO | ICANON), 0U) << "left in line mode";
+  run.type("x");
+  EXPECT_TRUE(ends_by_itself(pid)) << "the key did not end the wait";
   EXPECT_TRUE(run.settings_as_before());
 }
 
