@@ -54,7 +54,8 @@ function(run_under_wine locale)
   set_tests_properties(${ARGN} PROPERTIES ENVIRONMENT "${environment}" FIXTURES_REQUIRED wine)
 endfunction()
 
-add_test(NAME wine.prefix COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init)
+add_test(NAME wine.prefix COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine-prefix.sh
+  ${CMAKE_CROSSCOMPILING_EMULATOR} ${CMAKE_CURRENT_BINARY_DIR}/wineboot.log)
 set_tests_properties(wine.prefix PROPERTIES
   ENVIRONMENT "${wine_prefix_environment};LANG=ru_RU.UTF-8" FIXTURES_SETUP wine TIMEOUT 600)
 
