@@ -54,7 +54,8 @@ function(run_under_wine locale)
   set_tests_properties(${ARGN} PROPERTIES ENVIRONMENT "${environment}" FIXTURES_REQUIRED wine)
 endfunction()
 
-add_test(NAME wine.prefix COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init)
+add_test(NAME wine.prefix COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/wine-prefix.sh
+  ${CMAKE_CROSSCOMPILING_EMULATOR} ${CMAKE_CURRENT_BINARY_DIR}/wineboot.log)
 set_tests_properties(wine.prefix PROPERTIES
   ENVIRONMENT "${wine_prefix_environment};LANG=ru_RU.UTF-8" FIXTURES_SETUP wine TIMEOUT 600)
 
@@ -121,16 +122,23 @@ foreach(locale ru_RU el_GR ja_JP)
   wine_console_test(${locale}.console ${locale} wine-console.sh ${wine_run} ${transcript})
 endforeach()
 
-# cmd.exe in Wine's console: a paste while revlist.exe waits; `> CON` on a
-# Western system, whose OEM code page lacks the labels' letters, and on a
-# Russian one set to UTF-8 with chcp, where the OEM bytes would read as
-# others; `> NUL`; and `2> CON` set to UTF-8.
+# cmd.exe in Wine's console: a paste while revlist.exe waits, and a command
+# typed after a pause; `> CON` on a Western system, whose OEM code page
+# lacks the labels' letters, and on a Russian one set to UTF-8 with chcp,
+# where the OEM bytes would read as others; `> NUL`; `2> CON` set to UTF-8;
+# and `> out.txt` after chcp, which leaves redirected output in the OEM
+# code page.
 set(wine_cmd ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:revlist> ${transcript})
 wine_console_test(ru_RU.cmd.paste ru_RU wine-cmd.sh ${wine_cmd} paste)
+wine_console_test(ru_RU.cmd.pause ru_RU wine-cmd.sh ${wine_cmd} pause)
 wine_console_test(C.cmd.con C wine-cmd.sh ${wine_cmd} con)
 wine_console_test(ru_RU.cmd.con ru_RU wine-cmd.sh ${wine_cmd} con 65001)
 wine_console_test(C.cmd.nul C wine-cmd.sh ${wine_cmd} nul)
 wine_console_test(ru_RU.cmd.error ru_RU wine-cmd.sh ${wine_cmd} error CP866)
+foreach(code_page 65001 1252)
+  wine_console_test(ru_RU.cmd.file.${code_page} ru_RU wine-cmd.sh ${wine_cmd} file ${code_page} CP866)
+endforeach()
+wine_console_test(C.cmd.file.866 C wine-cmd.sh ${wine_cmd} file 866 CP437)
 
 # The error line on a console, in two OEM code pages (Wine's reason for a
 # full disk is in English in el_GR).

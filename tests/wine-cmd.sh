@@ -4,15 +4,22 @@
 # as a user at a Command Prompt meets it:
 #   paste  a paste of a key and a command line ends the wait, and cmd.exe
 #          runs nothing of it; a command typed after the run is run
+#   pause  a command line typed half a second after the key is not dropped
+#          with what came with the key: cmd.exe runs it
 #   con    `revlist.exe > CON` shows the five lines as a console does, after
 #          `chcp CODE-PAGE` where one is given
 #   nul    `revlist.exe > NUL` shows nothing, and the run ends with status 0
 #   error  `revlist.exe > Z:\dev\full 2> CON` after `chcp 65001` shows the
 #          error line as it reads, not as the bytes of the OEM code page
 #          (ICONV-OEM-CODE-PAGE), and the run ends with status 1
-# Usage: wine-cmd.sh TMUX WINE EXE UTF8-TRANSCRIPT paste|con [CODE-PAGE]|nul|error ICONV-OEM-CODE-PAGE
+#   file   `revlist.exe > out.txt` after `chcp CODE-PAGE` writes the bytes of
+#          the OEM code page (ICONV-OEM-CODE-PAGE), whatever chcp set
+# Usage: wine-cmd.sh TMUX WINE EXE UTF8-TRANSCRIPT CASE [ARGUMENT...], the
+# case and its arguments one of
+#   paste | pause | con [CODE-PAGE] | nul | error ICONV-OEM-CODE-PAGE
+#   file CODE-PAGE ICONV-OEM-CODE-PAGE
 set -eu
-tmux=$1 wine=$2 exe=$3 transcript=$4 case=$5 argument=${6:-}
+tmux=$1 wine=$2 exe=$3 transcript=$4 case=$5 argument=${6:-} oem=${7:-}
 
 . "$(dirname "$0")/wine-test.sh"
 require_locale
@@ -84,6 +91,35 @@ case $case in
       ls >&2; screen >&2; exit 1
     fi
     echo "the paste ended the wait and nothing of it ran; a command typed later ran"
+    ;;
+  pause)
+    # The key, and the command line half a second later, before cmd.exe's
+    # prompt can show: had the program gone on dropping input for longer,
+    # the command line would be lost with the key.
+    before=$(prompts)
+    enter revlist.exe
+    wait_for_screen "$(tail -n 1 "$transcript" | sed 's/.* //')"
+    "$tmux" -S "$socket" send-keys -t 0 x
+    sleep 0.5
+    enter 'mkdir later%ERRORLEVEL%'
+    wait_for_prompt_after "$((before + 1))"
+    enter exit
+    wait_for_status
+    if [ ! -d later0 ]; then
+      echo "the command typed half a second after the key did not run, or revlist.exe did not" \
+        "end with 0:" >&2
+      ls >&2; screen >&2; exit 1
+    fi
+    echo "a command typed half a second after the key ran"
+    ;;
+  file)
+    run "chcp $argument"
+    run_blind 'revlist.exe > out.txt'
+    enter 'exit %ERRORLEVEL%'
+    wait_for_status
+    [ "$status" -eq 0 ] || { echo "revlist.exe > out.txt ended with status $status" >&2; exit 1; }
+    expect_oem_transcript "$transcript" "$oem" out.txt
+    echo "revlist.exe > out.txt after chcp $argument wrote the transcript in $oem"
     ;;
   con)
     [ -z "$argument" ] || run "chcp $argument"

@@ -103,3 +103,23 @@ expect_error_line() {
     skip "Wine gives the reason in ASCII in $LANG: $(cat "$dir/expected")"
   fi
 }
+
+# expect_oem_transcript TRANSCRIPT ICONV-CODE-PAGE FILE: FILE holds the
+# UTF-8 TRANSCRIPT in the code page, each character that the code page
+# lacks as one '?', with CR LF line ends; the last line has no line end, so
+# it gets no CR either. The bytes are made one character at a time, so
+# that a lacking letter is one '?' and never a look-alike.
+expect_oem_transcript() {
+  LC_ALL=C.UTF-8 sed 's/./&\n/g' "$1" | while IFS= read -r char; do
+    if [ -z "$char" ]; then
+      printf '\r\n'
+    else
+      printf '%s' "$char" | iconv -f UTF-8 -t "$2" 2>/dev/null || printf '?'
+    fi
+  done >"$dir/expected"
+  if ! cmp "$dir/expected" "$3"; then
+    echo "expected:" >&2; od -An -tx1 "$dir/expected" >&2
+    echo "written:" >&2; od -An -tx1 "$3" >&2
+    exit 1
+  fi
+}

@@ -11,9 +11,8 @@ shift 5
 . "$(dirname "$0")/wine-test.sh"
 require_locale
 
-out=$(mktemp)
-expected=$(mktemp)
-trap 'rm -f "$out" "$out.status" "$expected"' EXIT
+make_scratch
+out="$dir/out"
 
 status=0
 case $output in
@@ -29,20 +28,6 @@ if [ "$status" -ne 0 ]; then
   exit 1
 fi
 
-# The expected bytes, one character at a time, so that what the code page
-# lacks is one '?' and never a look-alike. The last line has no line end,
-# so it gets no CR either.
-LC_ALL=C.UTF-8 sed 's/./&\n/g' "$transcript" | while IFS= read -r char; do
-  if [ -z "$char" ]; then
-    printf '\r\n'
-  else
-    printf '%s' "$char" | iconv -f UTF-8 -t "$code_page" 2>/dev/null || printf '?'
-  fi
-done >"$expected"
-if ! cmp "$expected" "$out"; then
-  echo "expected:" >&2; od -An -tx1 "$expected" >&2
-  echo "written:" >&2; od -An -tx1 "$out" >&2
-  exit 1
-fi
+expect_oem_transcript "$transcript" "$code_page" "$out"
 
 echo "revlist.exe wrote the transcript in $code_page to a $output, $(wc -c <"$out") bytes"
