@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr unsigned windows_1251 = 1251;
+constexpr unsigned kWindows1251 = 1251;
 
 }  // namespace
 
@@ -34,5 +34,5 @@ std::string from_utf16(const std::wstring& wide, unsigned code_page) {
 }
 
 std::string to_code_page(const std::string& text, unsigned code_page) {
-  return from_utf16(to_utf16(text.substr(0, text.find('\0')), windows_1251), code_page);
+  return from_utf16(to_utf16(text.substr(0, text.find('\0')), kWindows1251), code_page);
 }

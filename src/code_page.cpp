@@ -5,15 +5,15 @@
 
 namespace {
 
-constexpr unsigned windows_1251 = 1251;
-constexpr unsigned utf8 = 65001;
+constexpr unsigned kWindows1251 = 1251;
+constexpr unsigned kUtf8 = 65001;
 
 }  // namespace
 
 Output choose_output(bool console, unsigned ansi_code_page, unsigned oem_code_page) {
-  if (console) return Output::console;
-  if (ansi_code_page == windows_1251 && oem_code_page != utf8) return Output::system_oem;
-  return Output::oem_code_page;
+  if (console) return Output::kConsole;
+  if (ansi_code_page == kWindows1251 && oem_code_page != kUtf8) return Output::kSystemOem;
+  return Output::kOemCodePage;
 }
 
 bool takes_default_char(unsigned code_page) {
@@ -28,7 +28,7 @@ bool takes_default_char(unsigned code_page) {
     case 52936:  // HZ-GB2312
     case 54936:  // GB18030
     case 65000:  // UTF-7
-    case utf8:
+    case kUtf8:
       return false;
     default:
       return code_page < 57002 || code_page > 57011;  // ISCII

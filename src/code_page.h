@@ -7,9 +7,9 @@
 #include <string>
 
 enum class Output {
-  console,        // UTF-16 to a console window, which then shows any letter
-  system_oem,     // CharToOemA's bytes, from the Cyrillic ANSI code page
-  oem_code_page,  // Windows-1251 decoded as such and encoded into the OEM code page
+  kConsole,      // UTF-16 to a console window, which then shows any letter
+  kSystemOem,    // CharToOemA's bytes, from the Cyrillic ANSI code page
+  kOemCodePage,  // Windows-1251 decoded as such and encoded into the OEM code page
 };
 
 /// The output for standard output that is or is not a console, on a system

@@ -17,7 +17,7 @@
 namespace {
 
 // The largest piece handed to one WriteFile or WriteConsoleW.
-constexpr std::size_t largest_write = 1U << 20;
+constexpr std::size_t kLargestWrite = 1U << 20;
 
 // Whether a standard handle takes console output. GetConsoleMode is not
 // enough: it needs read access, which the handle of `> CON` lacks, though
@@ -105,7 +105,7 @@ class OutputBuffer : public std::streambuf {
     std::size_t left = text.size();
     while (left > 0) {
       DWORD written = 0;
-      const auto piece = static_cast<DWORD>(left < largest_write ? left : largest_write);
+      const auto piece = static_cast<DWORD>(left < kLargestWrite ? left : kLargestWrite);
       if (write(next, piece, &written) == FALSE) return fail();
       next += written;
       left -= written;
@@ -132,7 +132,7 @@ class OutputBuffer : public std::streambuf {
 // exit, after the program's own static objects are gone.
 OutputBuffer& output_buffer() {
   static auto* buffer =
-      new OutputBuffer(GetStdHandle(STD_OUTPUT_HANDLE), output() == Output::console);
+      new OutputBuffer(GetStdHandle(STD_OUTPUT_HANDLE), output() == Output::kConsole);
   return *buffer;
 }
 
@@ -152,9 +152,9 @@ void init_console() {
 
 std::string to_oem(const std::string& text) {
   switch (output()) {
-    case Output::console:
+    case Output::kConsole:
       return to_code_page(text, CP_UTF8);  // the buffer writes it as UTF-16
-    case Output::system_oem: {
+    case Output::kSystemOem: {
       // CharToOemA writes one byte for each byte of its source, NUL included.
       char* buffer = new char[text.size() + 1];
       CharToOemA(text.c_str(), buffer);
@@ -162,7 +162,7 @@ std::string to_oem(const std::string& text) {
       delete[] buffer;
       return result;
     }
-    case Output::oem_code_page:
+    case Output::kOemCodePage:
       break;
   }
   return to_code_page(text, GetOEMCP());
@@ -197,8 +197,8 @@ void wait_for_key() {
       CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                   nullptr, OPEN_EXISTING, 0, nullptr);
   if (input == INVALID_HANDLE_VALUE) return;
-  constexpr DWORD gap_after_key_ms = 30;
-  while (WaitForSingleObject(input, gap_after_key_ms) == WAIT_OBJECT_0) {
+  constexpr DWORD kGapAfterKeyMs = 30;
+  while (WaitForSingleObject(input, kGapAfterKeyMs) == WAIT_OBJECT_0) {
     if (FlushConsoleInputBuffer(input) == FALSE) break;
   }
   CloseHandle(input);

@@ -16,17 +16,16 @@ struct System {
 };
 
 constexpr System systems[] = {
-    {"Russian console", true, 1251, 866, Output::console},
-    {"Western console", true, 1252, 437, Output::console},
-    {"UTF-8 console", true, 65001, 65001, Output::console},
-    {"Russian, redirected", false, 1251, 866, Output::system_oem},
-    {"Serbian Cyrillic, redirected", false, 1251, 855, Output::system_oem},
-    {"Russian with a UTF-8 OEM code page, redirected", false, 1251, 65001, Output::oem_code_page},
-    {"Western, redirected", false, 1252, 437, Output::oem_code_page},
-    {"Greek, redirected", false, 1253, 737, Output::oem_code_page},
-    {"Japanese, redirected", false, 932, 932, Output::oem_code_page},
-    {"UTF-8 for worldwide language support, redirected", false, 65001, 65001,
-     Output::oem_code_page},
+    {"Russian console", true, 1251, 866, Output::kConsole},
+    {"Western console", true, 1252, 437, Output::kConsole},
+    {"UTF-8 console", true, 65001, 65001, Output::kConsole},
+    {"Russian, redirected", false, 1251, 866, Output::kSystemOem},
+    {"Serbian Cyrillic, redirected", false, 1251, 855, Output::kSystemOem},
+    {"Russian with a UTF-8 OEM code page, redirected", false, 1251, 65001, Output::kOemCodePage},
+    {"Western, redirected", false, 1252, 437, Output::kOemCodePage},
+    {"Greek, redirected", false, 1253, 737, Output::kOemCodePage},
+    {"Japanese, redirected", false, 932, 932, Output::kOemCodePage},
+    {"UTF-8 for worldwide language support, redirected", false, 65001, 65001, Output::kOemCodePage},
 };
 
 TEST(ChooseOutput, EverySystem) {
