@@ -214,6 +214,18 @@ void stop_at_the_wait(TerminalRun& run, const JobCase& c) {
   }
 }
 
+// Brought back with `fg` after the shell has put its line mode back: the
+// run waits for the key, one key ends it with status 0, and the terminal is
+// left as the shell last set it.
+void end_in_the_foreground(TerminalRun& run) {
+  run.change_settings();
+  run.continue_in_foreground();
+  ASSERT_TRUE(run.waiting_for_key());
+  run.type("x");
+  expect_ended_with_zero(run);
+  EXPECT_TRUE(run.settings_as_before());
+}
+
 TEST_P(StopAtTheWait, PutsTheTerminalBackAndWaitsAgainInTheForeground) {
   const JobCase& c = GetParam();
   Start start;
@@ -227,12 +239,7 @@ TEST_P(StopAtTheWait, PutsTheTerminalBackAndWaitsAgainInTheForeground) {
 
   // A shell puts settings of its own while the job is stopped; raw mode
   // starts again from those, and they are what the run leaves.
-  run.change_settings();
-  run.continue_in_foreground();
-  ASSERT_TRUE(run.waiting_for_key());
-  run.type("x");
-  expect_ended_with_zero(run);
-  EXPECT_TRUE(run.settings_as_before());
+  ASSERT_NO_FATAL_FAILURE(end_in_the_foreground(run));
   EXPECT_EQ(run.unread_input(), "");
 }
 
@@ -280,12 +287,7 @@ TEST_P(ContinuedInTheBackground, LeavesTheShellsSettingsAndWaitsForTheForeground
   EXPECT_TRUE(same_settings(run.settings(), shells_as_kept)) << "changed from the background";
 
   // The shell puts its line mode back to run `fg`.
-  run.change_settings();
-  run.continue_in_foreground();
-  ASSERT_TRUE(run.waiting_for_key());
-  run.type("x");
-  expect_ended_with_zero(run);
-  EXPECT_TRUE(run.settings_as_before());
+  ASSERT_NO_FATAL_FAILURE(end_in_the_foreground(run));
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, ContinuedInTheBackground,
