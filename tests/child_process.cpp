@@ -185,8 +185,8 @@ void redirect(int fd, int target) {
 }
 
 // In the child: the standard streams as the test asks, then revlist.
-[[noreturn]] void become_revlist(Input in, Output out, const Streams& streams, char** argv,
-                                 char** envp) {
+[[noreturn]] void become_revlist(Input in, Output out, unsigned long address_limit_kib,
+                                 const Streams& streams, char** argv, char** envp) {
   // Standard error first, so that a failed redirection says so to the test.
   redirect(streams.err_pipe[1], STDERR_FILENO);
   switch (in) {
@@ -223,6 +223,11 @@ void redirect(int fd, int target) {
     case Output::kFull:
       redirect(open(full_device(), O_WRONLY), STDOUT_FILENO);
       break;
+  }
+  if (address_limit_kib != 0) {
+    const rlim_t bytes = rlim_t{address_limit_kib} * 1024;
+    const rlimit limit = {bytes, bytes};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
   }
   for (int fd = 3; fd < 256; ++fd) close(fd);
   signal(SIGPIPE, SIG_DFL);  // as a shell would start it
@@ -267,7 +272,7 @@ Outcome collect(pid_t pid, Streams& streams) {
 // without its locale, which every check of the transcript catches.
 // NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 Outcome run_revlist(const std::vector<std::string>& env, const std::vector<std::string>& args,
-                    Input in, Output out) {
+                    Input in, Output out, unsigned long address_limit_kib) {
   std::string valgrind_log;
   std::vector<std::string> argv = command(args, valgrind_log);
   std::vector<std::string> envp_strings = env;
@@ -278,7 +283,9 @@ Outcome run_revlist(const std::vector<std::string>& env, const std::vector<std::
   open_input(in, streams);
   open_output(out, streams);
   const pid_t pid = fork();
-  if (pid == 0) become_revlist(in, out, streams, argv_pointers.data(), envp.data());
+  if (pid == 0) {
+    become_revlist(in, out, address_limit_kib, streams, argv_pointers.data(), envp.data());
+  }
 
   Outcome outcome = collect(pid, streams);
   if (!valgrind_log.empty()) {

@@ -37,12 +37,15 @@ struct Outcome {
 const char* full_device();
 bool has_full_device();
 
-/// Runs revlist with exactly `env` as its environment. A redirection that
-/// fails in the child ends it with status 126 before revlist starts. Where REVLIST_VALGRIND
-/// names valgrind, the run goes under memcheck, and a memcheck error shows up
-/// on standard error with exit status 99.
+/// Runs revlist with exactly `env` as its environment, and, where
+/// `address_limit_kib` is not 0, at most that much address space (as
+/// `ulimit -v`). A redirection or a limit that fails in the child ends it
+/// with status 126 before revlist starts. Where REVLIST_VALGRIND names
+/// valgrind, the run goes under memcheck, and a memcheck error shows up on
+/// standard error with exit status 99.
 Outcome run_revlist(const std::vector<std::string>& env, const std::vector<std::string>& args = {},
-                    Input in = Input::kNull, Output out = Output::kPipe);
+                    Input in = Input::kNull, Output out = Output::kPipe,
+                    unsigned long address_limit_kib = 0);
 
 /// Runs revlist with standard output as `output`, and expects what a failed
 /// output gives: the run goes on to the wait, says nothing until the key,

@@ -3,22 +3,15 @@
 // limit at which revlist gets to its output, it either writes the right bytes and ends
 // with status 0, or it says what it could not load and ends with status 1.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <csignal>
 #include <cstring>
 #include <set>
-#include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "child_process.h"
@@ -26,113 +19,30 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-struct LimitedRun {
-  std::string out;
-  std::string err;
-  std::string err_during_the_wait;  // with a key held back: standard error before it
-  bool ended_before_the_key = false;
-  int status = -1;  // as waitpid reports it
-};
-
 bool ends_with(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// Reads what the pipes have until `done` says so, they end, or the deadline.
-template <typename Done>
-void read_pipes(int (&fds)[2], LimitedRun& run, Clock::time_point deadline, Done done) {
-  std::string* sinks[2] = {&run.out, &run.err};
-  while ((fds[0] >= 0 || fds[1] >= 0) && !done() && Clock::now() < deadline) {
-    pollfd polled[2] = {{fds[0], POLLIN, 0}, {fds[1], POLLIN, 0}};
-    if (poll(polled, 2, 20) <= 0) continue;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i] < 0 || polled[i].revents == 0) continue;
-      char buffer[4096];
-      const ssize_t n = read(fds[i], buffer, sizeof buffer);
-      if (n > 0) {
-        sinks[i]->append(buffer, static_cast<std::size_t>(n));
-      } else {
-        close(fds[i]);
-        fds[i] = -1;
-      }
-    }
-  }
-}
-
 // Runs revlist in `locale` with at most `limit_kib` KiB of address space.
 // Standard input is /dev/null, or, with `hold_the_key`, a pipe that gets its
-// key only once the last line is out and revlist has had time to go on.
-LimitedRun run_limited(const std::string& locale, rlim_t limit_kib, bool hold_the_key = false) {
-  int in[2];
-  int out[2];
-  int err[2];
-  if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe");
-  std::string revlist = REVLIST_PATH;
-  std::string variable = "LC_ALL=" + locale;
-  char* argv[] = {revlist.data(), nullptr};
-  char* envp[] = {variable.data(), nullptr};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    // A redirection that fails ends the child with 126, which no check
-    // takes for revlist's own status.
-    const int input = hold_the_key ? in[0] : open("/dev/null", O_RDONLY);
-    if (input < 0 || dup2(input, STDIN_FILENO) < 0 || dup2(out[1], STDOUT_FILENO) < 0 ||
-        dup2(err[1], STDERR_FILENO) < 0) {
-      _exit(126);
-    }
-    for (int fd = 3; fd < 256; ++fd) close(fd);
-    const rlimit limit = {limit_kib * 1024, limit_kib * 1024};  // as `ulimit -v`
-    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
-    execve(argv[0], argv, envp);
-    _exit(126);
-  }
-  close(in[0]);
-  close(out[1]);
-  close(err[1]);
-  int fds[2] = {out[0], err[0]};
-  LimitedRun run;
-  const auto deadline = Clock::now() + std::chrono::seconds(30);
-  if (hold_the_key) {
-    read_pipes(fds, run, deadline, [&] { return ends_with(run.out, "JIHGFEDCBA"); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    read_pipes(fds, run, Clock::now() + std::chrono::milliseconds(50), [] { return false; });
-    run.err_during_the_wait = run.err;
-    run.ended_before_the_key = waitpid(pid, &run.status, WNOHANG) == pid;
-  }
-  if (hold_the_key && write(in[1], "y", 1) != 1) run.err += "cannot type the key\n";
-  close(in[1]);
-  read_pipes(fds, run, deadline, [] { return false; });
-  if (!run.ended_before_the_key) {
-    while (waitpid(pid, &run.status, WNOHANG) == 0) {
-      if (Clock::now() >= deadline) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &run.status, 0);
-        run.err += "revlist did not end in time\n";
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  }
-  for (const int fd : fds) {
-    if (fd >= 0) close(fd);
-  }
-  return run;
+// key only once revlist waits.
+Outcome run_limited(const std::string& locale, rlim_t limit_kib, bool hold_the_key = false) {
+  return run_revlist({"LC_ALL=" + locale}, {}, hold_the_key ? Input::kPipe : Input::kNull,
+                     Output::kPipe, limit_kib);
 }
 
 // Whether revlist got as far as its output. Lower, the dynamic loader or the
 // C++ runtime ends it at once, and says so.
-bool wrote(const LimitedRun& run) { return !run.out.empty(); }
+bool wrote(const Outcome& run) { return !run.out.empty(); }
 
-bool exited_with(const LimitedRun& run, int status) {
+bool exited_with(const Outcome& run, int status) {
   return WIFEXITED(run.status) && WEXITSTATUS(run.status) == status;
 }
 
 // What keeps a run that is not right from being a failure that says so:
 // empty where it ends with status 1 and one line on standard error, after
 // all the output.
-std::string not_said(const LimitedRun& run) {
+std::string not_said(const Outcome& run) {
   if (!exited_with(run, 1)) return "status " + std::to_string(run.status) + ": " + run.err;
   if (!ends_with(run.out, "JIHGFEDCBA")) return "output cut short: " + run.out;
   if (run.err.find('\n') != run.err.size() - 1) return "not one line: " + run.err;
@@ -192,7 +102,7 @@ TEST_P(UnderAddressLimit, RightBytesOrAFailureSaid) {
     GTEST_SKIP() << "the locale " << c.locale << " is not installed";
   }
   const std::string expected = iconv_text(utf8_transcript(), "UTF-8", c.codeset);
-  const auto right = [&](const LimitedRun& run) {
+  const auto right = [&](const Outcome& run) {
     return exited_with(run, 0) && run.out == expected && run.err.empty();
   };
 
@@ -211,7 +121,7 @@ TEST_P(UnderAddressLimit, RightBytesOrAFailureSaid) {
   const std::vector<rlim_t> limits = limits_between(starts, fits);
   std::set<std::string> said;
   for (const rlim_t limit : limits) {
-    const LimitedRun run = run_limited(c.locale, limit);
+    const Outcome run = run_limited(c.locale, limit);
     if (right(run)) continue;
     const std::string wrong = not_said(run);
     if (!wrong.empty()) {
@@ -232,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Locales, UnderAddressLimit, testing::ValuesIn(locale_ca
 // says it cannot load `locale`; 0 where there is none.
 rlim_t highest_failing_limit(const char* locale) {
   for (rlim_t limit = rlim_t{64} * 1024; limit > 1024; limit -= 1024) {
-    const LimitedRun run = run_limited(locale, limit);
+    const Outcome run = run_limited(locale, limit);
     if (exited_with(run, 1) && run.err.rfind("revlist: cannot load the locale", 0) == 0) {
       return limit;
     }
@@ -248,10 +158,10 @@ TEST(LoadFailure, IsReportedAfterTheWait) {
   const rlim_t limit = highest_failing_limit(locale);
   ASSERT_GT(limit, 0U) << "the locale loads at every limit that revlist writes at";
 
-  const LimitedRun run = run_limited(locale, limit, true);
+  const Outcome run = run_limited(locale, limit, true);
   EXPECT_TRUE(ends_with(run.out, "JIHGFEDCBA")) << run.out;
-  EXPECT_EQ(run.err_during_the_wait, "");
-  EXPECT_FALSE(run.ended_before_the_key);
+  EXPECT_EQ(run.err_at_the_wait, "");
+  EXPECT_TRUE(run.waited) << "ended before the key";
   EXPECT_EQ(run.err, "revlist: cannot load the locale ru_RU.KOI8-R: " +
                          std::string(std::strerror(ENOMEM)) + "\n");
   EXPECT_TRUE(exited_with(run, 1)) << "status " << run.status;
