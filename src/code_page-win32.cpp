@@ -4,12 +4,6 @@
 
 #include "code_page.h"
 
-namespace {
-
-constexpr unsigned kWindows1251 = 1251;
-
-}  // namespace
-
 std::wstring to_utf16(const std::string& text, unsigned code_page) {
   if (text.empty()) return {};
   const int length = static_cast<int>(text.size());

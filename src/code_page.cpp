@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr unsigned kWindows1251 = 1251;
 constexpr unsigned kUtf8 = 65001;
 
 }  // namespace

@@ -6,6 +6,9 @@
 
 #include <string>
 
+/// The code page the labels are stored in.
+inline constexpr unsigned kWindows1251 = 1251;
+
 enum class Output {
   kConsole,      // UTF-16 to a console window, which then shows any letter
   kSystemOem,    // CharToOemA's bytes, from the Cyrillic ANSI code page

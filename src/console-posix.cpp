@@ -123,7 +123,6 @@ std::string output_failure() {
 
 std::string conversion_failure() {
   const UserLocale& user = user_locale();
-  if (user.locale.load_error == 0 && user.converter.open_error() == 0) return {};
   return load_failure(user.locale.locale_name, user.locale.load_error, user.converter);
 }
 
