@@ -42,9 +42,7 @@ if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win64)
 else()
-  # A .deb only where Debian's tools can be: on macOS and the BSDs the
-  # .tar.gz alone.
-  if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  if(REVLIST_DEBIAN_PACKAGE)  # cmake/install.cmake
     set(CPACK_GENERATOR DEB TGZ)
   else()
     set(CPACK_GENERATOR TGZ)
