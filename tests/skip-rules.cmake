@@ -1,0 +1,97 @@
+# Script mode: the rules for skips at work, on the test tree tests/skip-rules
+# configured as a developer's build and as CI's, and every test preset of
+# the project failing a run that finds no tests.
+#   cmake -DSOURCE_DIR=... -DSCRATCH=... -P skip-rules.cmake [CMAKE_ARGUMENT...]
+# The arguments after the script go to each configure step of the tree.
+set(arguments)
+math(EXPR last "${CMAKE_ARGC} - 1")
+foreach(i RANGE 1 ${last})
+  math(EXPR before "${i} - 1")
+  if(CMAKE_ARGV${before} STREQUAL "-P")
+    math(EXPR first "${i} + 1")
+  endif()
+endforeach()
+if(first LESS_EQUAL last)
+  foreach(i RANGE ${first} ${last})
+    list(APPEND arguments "${CMAKE_ARGV${i}}")
+  endforeach()
+endif()
+
+set(tree ${SOURCE_DIR}/tests/skip-rules)
+file(REMOVE_RECURSE ${SCRATCH})
+file(MAKE_DIRECTORY ${SCRATCH})
+
+# expect(NAME passes|fails TEXT COMMAND...): COMMAND passes or fails as
+# wanted, and says TEXT; its output is kept in SCRATCH/NAME.log.
+function(expect name wanted text)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result
+    OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  file(WRITE ${SCRATCH}/${name}.log "${output}")
+  if(result EQUAL 0)
+    set(got passes)
+  else()
+    set(got fails)
+  endif()
+  string(FIND "${output}" "${text}" text_at)
+  if(got STREQUAL wanted AND text_at GREATER -1)
+    message(STATUS "ok: ${name} ${got}, saying \"${text}\"")
+  else()
+    message(SEND_ERROR "${name} ${got} (status ${result}); wanted it to ${wanted}, saying \"${text}\"; "
+      "its output is in ${SCRATCH}/${name}.log")
+  endif()
+endfunction()
+
+# test(BUILD NAME passes|fails TEXT): the test NAME of the tree built in
+# SCRATCH/BUILD, run alone by CTest.
+function(test build name wanted text)
+  string(REPLACE "." "\\." pattern "${name}")
+  expect(${build}.${name} ${wanted} "${text}" ${CMAKE_CTEST_COMMAND}
+    --test-dir ${SCRATCH}/${build} --output-on-failure -R "^${pattern}$")
+endfunction()
+
+# A developer's build: what cannot run here is a skip, with its reason; a
+# skip without a reason, and a binary that lists no tests, fail.
+expect(developer.configure passes "Skipped test rules.tool: skip-rules-tool is not installed"
+  ${CMAKE_COMMAND} -S ${tree} -B ${SCRATCH}/developer -DREVLIST_REQUIRE_ALL_TESTS=OFF ${arguments})
+expect(developer.build passes "" ${CMAKE_COMMAND} --build ${SCRATCH}/developer)
+test(developer Rules.Passes passes "Passed")
+foreach(name Rules.SkipsSayingWhy rules.tool rules.output rules.exit_status)
+  test(developer ${name} passes "***Skipped")
+endforeach()
+test(developer Rules.SkipsSilently fails "it skipped without saying why")
+test(developer no_tests.lists_no_tests fails "***Failed")
+
+# CI's: a missing tool is a configure error, under the option or CI=true.
+expect(ci.configure_without_tool fails
+  "The test rules.tool cannot run: skip-rules-tool is not installed"
+  ${CMAKE_COMMAND} -S ${tree} -B ${SCRATCH}/ci-without-tool -DREVLIST_REQUIRE_ALL_TESTS=ON
+    ${arguments})
+expect(ci.configure_under_ci_true fails
+  "The test rules.tool cannot run: skip-rules-tool is not installed"
+  ${CMAKE_COMMAND} -E env CI=true
+    ${CMAKE_COMMAND} -S ${tree} -B ${SCRATCH}/ci-true ${arguments})
+
+# With the tool there, every test that skips fails.
+expect(ci.configure passes "" ${CMAKE_COMMAND} -S ${tree} -B ${SCRATCH}/ci
+  -DREVLIST_REQUIRE_ALL_TESTS=ON -DSKIP_RULES_TOOL=${CMAKE_COMMAND} ${arguments})
+expect(ci.build passes "" ${CMAKE_COMMAND} --build ${SCRATCH}/ci)
+test(ci Rules.Passes passes "Passed")
+test(ci rules.tool passes "Passed")
+test(ci Rules.SkipsSayingWhy fails "it skipped (xx_XX.RULES is not installed), and \
+REVLIST_REQUIRE_ALL_TESTS is ON")
+test(ci rules.output fails "***Failed  Error regular expression found in output")
+test(ci rules.exit_status fails "***Failed")
+
+# Each test preset of the project fails a run that finds no tests.
+file(WRITE ${SCRATCH}/no-tests/CTestTestfile.cmake "")
+execute_process(COMMAND ${CMAKE_CTEST_COMMAND} --list-presets
+  WORKING_DIRECTORY ${SOURCE_DIR} OUTPUT_VARIABLE presets)
+string(REGEX MATCHALL "\n  \"[^\"]+\"" presets "${presets}")
+foreach(preset IN LISTS presets)
+  string(REGEX REPLACE "[\n \"]" "" preset "${preset}")
+  expect(preset.${preset}.no_tests fails "No tests were found" ${CMAKE_COMMAND} -E chdir
+    ${SOURCE_DIR} ${CMAKE_CTEST_COMMAND} --preset ${preset} --test-dir ${SCRATCH}/no-tests)
+endforeach()
+if(NOT presets)
+  message(SEND_ERROR "ctest --list-presets named no test preset in ${SOURCE_DIR}")
+endif()
