@@ -61,7 +61,7 @@ set_tests_properties(wine.prefix PROPERTIES
 
 # wine_unit_tests(LOCALE FILTER): the cases of unit_test that the
 # GoogleTest filter FILTER selects, listed and run under Wine in LOCALE,
-# each a test LOCALE.SUITE.CASE; the planted faults' tree registers its
+# each a test LOCALE.SUITE.CASE; the skip rules' test tree registers its
 # cases the same way. The locale is set as a change to each test's
 # environment: the word ENVIRONMENT would end the function's PROPERTIES.
 function(wine_unit_tests locale filter)
