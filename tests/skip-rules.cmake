@@ -60,6 +60,9 @@ foreach(name Rules.SkipsSayingWhy rules.tool rules.output rules.exit_status)
 endforeach()
 test(developer Rules.SkipsSilently fails "it skipped without saying why")
 test(developer no_tests.lists_no_tests fails "***Failed")
+expect(developer.configure_skip_without_reason fails "revlist_skip_test(rules.no_reason) gives no reason"
+  ${CMAKE_COMMAND} -S ${tree} -B ${SCRATCH}/no-reason -DREVLIST_REQUIRE_ALL_TESTS=OFF
+    -DSKIP_RULES_NO_REASON=ON ${arguments})
 
 # CI's: a missing tool is a configure error, under the option or CI=true.
 expect(ci.configure_without_tool fails
@@ -82,15 +85,18 @@ REVLIST_REQUIRE_ALL_TESTS is ON")
 test(ci rules.output fails "***Failed  Error regular expression found in output")
 test(ci rules.exit_status fails "***Failed")
 
-# Each test preset of the project fails a run that finds no tests.
-file(WRITE ${SCRATCH}/no-tests/CTestTestfile.cmake "")
+# Each test preset of the project fails a run that finds no tests: run in a
+# copy of the presets, whose build directories hold none.
+set(presets_copy ${SCRATCH}/presets)
+file(COPY ${SOURCE_DIR}/CMakePresets.json DESTINATION ${presets_copy})
 execute_process(COMMAND ${CMAKE_CTEST_COMMAND} --list-presets
-  WORKING_DIRECTORY ${SOURCE_DIR} OUTPUT_VARIABLE presets)
+  WORKING_DIRECTORY ${presets_copy} OUTPUT_VARIABLE presets)
 string(REGEX MATCHALL "\n  \"[^\"]+\"" presets "${presets}")
 foreach(preset IN LISTS presets)
   string(REGEX REPLACE "[\n \"]" "" preset "${preset}")
+  file(WRITE ${presets_copy}/build/${preset}/CTestTestfile.cmake "")
   expect(preset.${preset}.no_tests fails "No tests were found" ${CMAKE_COMMAND} -E chdir
-    ${SOURCE_DIR} ${CMAKE_CTEST_COMMAND} --preset ${preset} --test-dir ${SCRATCH}/no-tests)
+    ${presets_copy} ${CMAKE_CTEST_COMMAND} --preset ${preset})
 endforeach()
 if(NOT presets)
   message(SEND_ERROR "ctest --list-presets named no test preset in ${SOURCE_DIR}")
