@@ -85,6 +85,20 @@ REVLIST_REQUIRE_ALL_TESTS is ON")
 test(ci rules.output fails "***Failed  Error regular expression found in output")
 test(ci rules.exit_status fails "***Failed")
 
+# tools/check makes a preset whose compiler is missing a skip, and under
+# CI=true a failure: run in a tree of its own, whose one preset names a
+# compiler that no machine has.
+set(check_tree ${SCRATCH}/check)
+file(COPY ${SOURCE_DIR}/tools/check DESTINATION ${check_tree}/tools)
+file(WRITE ${check_tree}/CMakeLists.txt "cmake_minimum_required(VERSION 3.20)\nproject(none CXX)\n")
+file(WRITE ${check_tree}/CMakePresets.json [=[{"version": 2, "configurePresets": [{"name": "no-compiler",
+  "generator": "Unix Makefiles", "binaryDir": "${sourceDir}/build", "cacheVariables": {"CMAKE_CXX_COMPILER": "no-such-c++"}}]}
+]=])
+expect(check.missing_compiler passes "check: 0 passed, 0 failed, 1 skipped"
+  ${CMAKE_COMMAND} -E env CI= ${check_tree}/tools/check)
+expect(check.missing_compiler_under_ci_true fails "check: 0 passed, 1 failed, 0 skipped"
+  ${CMAKE_COMMAND} -E env CI=true ${check_tree}/tools/check)
+
 # Each test preset of the project fails a run that finds no tests: run in a
 # copy of the presets, whose build directories hold none.
 set(presets_copy ${SCRATCH}/presets)
