@@ -85,19 +85,46 @@ REVLIST_REQUIRE_ALL_TESTS is ON")
 test(ci rules.output fails "***Failed  Error regular expression found in output")
 test(ci rules.exit_status fails "***Failed")
 
-# tools/check makes a preset whose compiler is missing a skip, and under
-# CI=true a failure: run in a tree of its own, whose one preset names a
-# compiler that no machine has.
+# tools/check, in a tree of its own: CTest's counts of a run (a test that
+# passes, one that fails, one that skips) in its closing line, and a preset
+# whose compiler is missing a skip; under CI=true each skip a failure.
 set(check_tree ${SCRATCH}/check)
 file(COPY ${SOURCE_DIR}/tools/check DESTINATION ${check_tree}/tools)
-file(WRITE ${check_tree}/CMakeLists.txt "cmake_minimum_required(VERSION 3.20)\nproject(none CXX)\n")
-file(WRITE ${check_tree}/CMakePresets.json [=[{"version": 2, "configurePresets": [{"name": "no-compiler",
-  "generator": "Unix Makefiles", "binaryDir": "${sourceDir}/build", "cacheVariables": {"CMAKE_CXX_COMPILER": "no-such-c++"}}]}
+file(WRITE ${check_tree}/CMakeLists.txt [=[
+cmake_minimum_required(VERSION 3.20)
+project(check NONE)
+if(DEFINED CMAKE_CXX_COMPILER)
+  enable_language(CXX)
+endif()
+enable_testing()
+add_test(NAME passes COMMAND ${CMAKE_COMMAND} -E true)
+add_test(NAME fails COMMAND ${CMAKE_COMMAND} -E false)
+add_test(NAME skips COMMAND ${CMAKE_COMMAND} -E echo "SKIPPED: the reason")
+set_tests_properties(skips PROPERTIES SKIP_REGULAR_EXPRESSION "^SKIPPED: ")
 ]=])
-expect(check.missing_compiler passes "check: 0 passed, 0 failed, 1 skipped"
-  ${CMAKE_COMMAND} -E env CI= ${check_tree}/tools/check)
-expect(check.missing_compiler_under_ci_true fails "check: 0 passed, 1 failed, 0 skipped"
-  ${CMAKE_COMMAND} -E env CI=true ${check_tree}/tools/check)
+file(WRITE ${check_tree}/CMakePresets.json [=[
+{"version": 2, "configurePresets": [
+  {"name": "counts", "generator": "Unix Makefiles", "binaryDir": "${sourceDir}/build/counts"},
+  {"name": "no-compiler", "generator": "Unix Makefiles", "binaryDir": "${sourceDir}/build/none",
+   "cacheVariables": {"CMAKE_CXX_COMPILER": "no-such-c++"}}],
+ "buildPresets": [{"name": "counts", "configurePreset": "counts"}],
+ "testPresets": [{"name": "counts", "configurePreset": "counts"}]}
+]=])
+foreach(ci "" true)
+  if(ci)
+    set(counts "check: 1 passed, 2 failed, 0 skipped")
+    set(compiler "check: 0 passed, 1 failed, 0 skipped")
+    set(compiler_status fails)
+  else()
+    set(counts "check: 1 passed, 1 failed, 1 skipped")
+    set(compiler "check: 0 passed, 0 failed, 1 skipped")
+    set(compiler_status passes)
+  endif()
+  expect(check.counts.ci_${ci} fails "${counts}"
+    ${CMAKE_COMMAND} -E env CI=${ci} ${check_tree}/tools/check counts)
+  expect(check.missing_compiler.ci_${ci} ${compiler_status} "${compiler}"
+    ${CMAKE_COMMAND} -E env CI=${ci} ${check_tree}/tools/check no-compiler)
+endforeach()
 
 # Each test preset of the project fails a run that finds no tests: run in a
 # copy of the presets, whose build directories hold none.
