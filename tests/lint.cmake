@@ -8,7 +8,7 @@ if(NOT CMAKE_CROSSCOMPILING AND NOT REVLIST_FUZZ)
   file(GLOB formatted_files CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.h
     ${PROJECT_SOURCE_DIR}/tests/*.cpp ${PROJECT_SOURCE_DIR}/tests/*.h
-    ${PROJECT_SOURCE_DIR}/tests/planted/*.cpp
+    ${PROJECT_SOURCE_DIR}/tests/skip-rules/*.cpp
     ${PROJECT_SOURCE_DIR}/bench/*.c ${PROJECT_SOURCE_DIR}/bench/*.cpp)
   if(CLANG_FORMAT_EXECUTABLE)
     add_test(NAME lint.clang_format

@@ -61,7 +61,7 @@ set_tests_properties(wine.prefix PROPERTIES
 
 # wine_unit_tests(LOCALE FILTER): the cases of unit_test that the
 # GoogleTest filter FILTER selects, listed and run under Wine in LOCALE,
-# each a test LOCALE.SUITE.CASE; the planted faults' tree registers its
+# each a test LOCALE.SUITE.CASE; the skip rules' test tree registers its
 # cases the same way. The locale is set as a change to each test's
 # environment: the word ENVIRONMENT would end the function's PROPERTIES.
 function(wine_unit_tests locale filter)
@@ -151,17 +151,17 @@ foreach(output full closed)
   wine_script_test(write_failure.${output} ru_RU wine-write-failure.sh ${wine_run} ${output})
 endforeach()
 
-# That a case failing beside one that skips, in a Windows test binary under
-# Wine, makes tools/report fail; GoogleTest as this build made it.
+# The rules for skips at work on a Windows build of their test tree, under
+# Wine; GoogleTest as this build made it.
 if(TARGET gtest)
-  string(REPLACE ";" "|" planted_environment "${wine_prefix_environment}")  # one argument
-  add_test(NAME report.planted_faults
-    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/planted-faults.sh ${PROJECT_SOURCE_DIR}
-      ${CMAKE_CURRENT_BINARY_DIR}/planted
+  string(REPLACE ";" "|" skip_rules_environment "${wine_prefix_environment}")  # one argument
+  add_test(NAME skip_rules
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+      -DSCRATCH=${CMAKE_CURRENT_BINARY_DIR}/skip-rules -P ${CMAKE_CURRENT_SOURCE_DIR}/skip-rules.cmake
       -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE} -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
       -DGTEST_INCLUDE_DIR=${REVLIST_GTEST_SOURCE_DIR}/googletest/include
       -DGTEST_LIBRARY=$<TARGET_LINKER_FILE:gtest>
       -DGTEST_MAIN_LIBRARY=$<TARGET_LINKER_FILE:gtest_main>
-      "-DREVLIST_WINE_ENVIRONMENT=${planted_environment}" -DREVLIST_WINE_LOCALE=ru_RU)
-  set_tests_properties(report.planted_faults PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 900)
+      "-DREVLIST_WINE_ENVIRONMENT=${skip_rules_environment}" -DREVLIST_WINE_LOCALE=ru_RU)
+  set_tests_properties(skip_rules PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 900)
 endif()
