@@ -29,6 +29,9 @@ class OutputBuffer : public std::streambuf {
  public:
   OutputBuffer() { setp(std::begin(kept_), std::end(kept_)); }
 
+  // error() when a write took no bytes, which has no errno of its own.
+  static constexpr int kNothingWritten = -1;
+
   [[nodiscard]] int error() const { return error_; }
 
  protected:
@@ -62,7 +65,13 @@ class OutputBuffer : public std::streambuf {
   bool write_all(const char* next, std::size_t left) {
     while (left > 0) {
       const ssize_t n = write(STDOUT_FILENO, next, left);
-      if (n >= 0) {
+      if (n == 0) {
+        // Nothing taken and no reason given (a faulty file system): to try
+        // again would only spin.
+        if (error_ == 0) error_ = kNothingWritten;
+        return false;
+      }
+      if (n > 0) {
         next += n;
         left -= static_cast<std::size_t>(n);
       } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
@@ -104,6 +113,27 @@ UserLocale& user_locale() {
   return *user;
 }
 
+// What went wrong with standard input or its terminal during the wait.
+std::string& wait_failure() {
+  static auto* failure = new std::string;
+  return *failure;
+}
+
+// The rest of a key on a terminal, whose first byte is `first`, and what
+// comes with it.
+void read_rest_of_key(KeyInput& input, int first) {
+  // The rest of the key comes at once; a tenth of a second without a byte
+  // ends a lone Esc or a key cut short.
+  constexpr int kPauseWithinKeyMs = 100;
+  key_length(
+      static_cast<unsigned char>(first), [&] { return input.next_byte(kPauseWithinKeyMs); },
+      user_locale().converter.codeset());
+  // What came with the key, a paste most likely, is taken with it rather
+  // than left for the shell to run. A key typed after the wait is not.
+  constexpr int kGapAfterKeyMs = 30;
+  input.discard_input(kGapAfterKeyMs);
+}
+
 }  // namespace
 
 void init_console() {
@@ -118,6 +148,7 @@ std::string to_oem(const std::string& text) { return user_locale().converter.con
 
 std::string output_failure() {
   const int error = output_buffer().error();
+  if (error == OutputBuffer::kNothingWritten) return "no bytes were written";
   return error == 0 ? std::string() : std::strerror(error);
 }
 
@@ -130,16 +161,8 @@ void wait_for_key() {
   KeyInput input(STDIN_FILENO);
   const int first = input.next_byte(-1);
   // A pipe, a file, or no input at all: one byte, or nothing, ends the wait.
-  if (first < 0 || !input.is_terminal()) return;
-
-  // The rest of the key comes at once; a tenth of a second without a byte
-  // ends a lone Esc or a key cut short.
-  constexpr int kPauseWithinKeyMs = 100;
-  key_length(
-      static_cast<unsigned char>(first), [&] { return input.next_byte(kPauseWithinKeyMs); },
-      user_locale().converter.codeset());
-  // What came with the key, a paste most likely, is taken with it rather
-  // than left for the shell to run. A key typed after the wait is not.
-  constexpr int kGapAfterKeyMs = 30;
-  input.discard_input(kGapAfterKeyMs);
+  if (first >= 0 && input.is_terminal()) read_rest_of_key(input, first);
+  wait_failure() = input.finish();
 }
+
+std::string input_failure() { return wait_failure(); }

@@ -1,0 +1,78 @@
+// Preloaded by the terminal tests: one system call as a faulty system
+// answers it, as REVLIST_FAULT names it. Every other call, and every call
+// without REVLIST_FAULT, goes to the C library as usual.
+//
+//   write-takes-nothing     write(2) on standard output returns 0, as on a
+//                           faulty file system
+//   raw-mode-refused        every tcsetattr fails with EIO
+//   restore-refused         the second tcsetattr, which puts the terminal
+//                           back, fails with EIO
+//   settings-unreadable     the tcgetattr right after the first tcsetattr
+//                           fails with EIO
+//   read-fails              read(2) on standard input fails with EIO
+
+#include <dlfcn.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool fault_is(const char* name) {
+  const char* fault = std::getenv("REVLIST_FAULT");
+  return fault != nullptr && std::strcmp(fault, name) == 0;
+}
+
+// The C library's own function called `name`.
+template <typename Function>
+Function real(const char* name) {
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): dlsym's only form
+  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+int tcsetattr_calls = 0;
+bool settings_failed = false;
+
+}  // namespace
+
+// The C library declares these with reserved names, which a definition may
+// not use.
+// NOLINTBEGIN(readability-inconsistent-declaration-parameter-name)
+extern "C" ssize_t write(int fd, const void* buffer, size_t count) {
+  if (fd == STDOUT_FILENO && fault_is("write-takes-nothing")) return 0;
+  static const auto kRealWrite = real<ssize_t (*)(int, const void*, size_t)>("write");
+  return kRealWrite(fd, buffer, count);
+}
+
+extern "C" ssize_t read(int fd, void* buffer, size_t count) {
+  if (fd == STDIN_FILENO && fault_is("read-fails")) {
+    errno = EIO;
+    return -1;
+  }
+  static const auto kRealRead = real<ssize_t (*)(int, void*, size_t)>("read");
+  return kRealRead(fd, buffer, count);
+}
+
+extern "C" int tcsetattr(int fd, int when, const termios* settings) {
+  ++tcsetattr_calls;
+  if (fault_is("raw-mode-refused") || (fault_is("restore-refused") && tcsetattr_calls == 2)) {
+    errno = EIO;
+    return -1;
+  }
+  static const auto kRealTcsetattr = real<int (*)(int, int, const termios*)>("tcsetattr");
+  return kRealTcsetattr(fd, when, settings);
+}
+
+extern "C" int tcgetattr(int fd, termios* settings) {
+  if (fault_is("settings-unreadable") && tcsetattr_calls == 1 && !settings_failed) {
+    settings_failed = true;
+    errno = EIO;
+    return -1;
+  }
+  static const auto kRealTcgetattr = real<int (*)(int, termios*)>("tcgetattr");
+  return kRealTcgetattr(fd, settings);
+}
+// NOLINTEND(readability-inconsistent-declaration-parameter-name)
