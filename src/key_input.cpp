@@ -284,7 +284,7 @@ bool KeyInput::wait_for_input(std::chrono::steady_clock::time_point deadline, bo
     if (ready > 0) return true;
     if (ready == 0) return false;
     if (errno != EINTR && errno != EAGAIN) {
-      if (errno != EBADF) fail("cannot wait for standard input", errno);
+      fail("cannot wait for standard input", errno);
       ended_ = true;
       return false;
     }
