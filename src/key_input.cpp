@@ -51,8 +51,8 @@ extern "C" void note_signal(int number) {
 // faulting instruction.
 std::vector<int> signals_to_handle() {
   std::vector<int> numbers = {
-      SIGHUP,  SIGINT,  SIGQUIT, SIGABRT,   SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
-      SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT,
+      SIGHUP,    SIGINT,  SIGQUIT,   SIGABRT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+      SIGXCPU,   SIGXFSZ, SIGVTALRM, SIGPROF, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT,
 #ifdef SIGPOLL
       SIGPOLL,
 #endif

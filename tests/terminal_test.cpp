@@ -2,6 +2,7 @@
 // the wait for a key, and the terminal it leaves behind, alone and shared
 // with a shell and other programs.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -43,10 +44,10 @@ std::string case_name(const testing::TestParamInfo<Case>& info) {
 
 struct KeyCase {
   const char* name;
-  std::vector<std::string> pieces;  // typed one write each, kPauseWithinKey apart
-  tcflag_t input_flags = 0;         // set on the terminal beforehand
-  bool non_blocking = false;        // the terminal left with O_NONBLOCK
-  bool own_session = false;         // the terminal not its controlling one, as under setsid
+  std::vector<std::string> pieces;       // typed one write each, kPauseWithinKey apart
+  tcflag_t input_flags = 0;              // set on the terminal beforehand
+  bool non_blocking = false;             // the terminal left with O_NONBLOCK
+  bool own_session = false;              // the terminal not its controlling one, as under setsid
   milliseconds pause = kPauseWithinKey;  // between the pieces
 };
 
@@ -624,12 +625,9 @@ const FaultCase kFaultCases[] = {
 
 class FaultAtTheWait : public testing::TestWithParam<FaultCase> {};
 
-TEST_P(FaultAtTheWait, IsReportedAfterTheKeyWithStatusOne) {
-  const FaultCase& c = GetParam();
-  Start start;
-  start.env = {std::string("LD_PRELOAD=") + TERMINAL_FAULTS_PATH,
-               "ASAN_OPTIONS=verify_asan_link_order=0", std::string("REVLIST_FAULT=") + c.fault};
-  TerminalRun run(start);
+// Starts revlist with the fault `c` names, and waits until it waits, with
+// nothing said yet.
+void start_with_fault(TerminalRun& run, const FaultCase& c) {
   ASSERT_TRUE(run.started());
   if (c.shows_transcript) {
     const std::string transcript = screen_transcript("C.UTF-8");
@@ -638,6 +636,15 @@ TEST_P(FaultAtTheWait, IsReportedAfterTheKeyWithStatusOne) {
   EXPECT_FALSE(run.ends_within(milliseconds(300))) << "did not wait";
   EXPECT_EQ(run.screen(milliseconds(0)).find("revlist:"), std::string::npos)
       << "reported before the key";
+}
+
+TEST_P(FaultAtTheWait, IsReportedAfterTheKeyWithStatusOne) {
+  const FaultCase& c = GetParam();
+  Start start;
+  start.env = {std::string("LD_PRELOAD=") + TERMINAL_FAULTS_PATH,
+               "ASAN_OPTIONS=verify_asan_link_order=0", std::string("REVLIST_FAULT=") + c.fault};
+  TerminalRun run(start);
+  ASSERT_NO_FATAL_FAILURE(start_with_fault(run, c));
 
   run.type(c.key);
   const int status = run.wait_for_end();
@@ -662,8 +669,9 @@ TEST(InputAtTheWait, ADirectoryIsReportedAfterTheTranscript) {
   const int status = run.wait_for_end();
   ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_EQ(run.screen(std::chrono::seconds(5), "directory\r\n"),
-            screen_transcript("C.UTF-8") + "revlist: cannot read standard input: Is a directory\r\n");
+  EXPECT_EQ(
+      run.screen(std::chrono::seconds(5), "directory\r\n"),
+      screen_transcript("C.UTF-8") + "revlist: cannot read standard input: Is a directory\r\n");
   EXPECT_TRUE(run.settings_as_before());
 }
 
@@ -700,6 +708,22 @@ pid_t only_child_of(pid_t parent) {
   return -1;
 }
 
+// Whether the command `argv` runs and ends with status 0.
+bool succeeds(std::vector<const char*> argv) {
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    execvp(argv[0], const_cast<char* const*>(argv.data()));
+    _exit(127);
+  }
+  int status = 0;
+  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
 class SignalToANamespacesFirstProcess : public testing::TestWithParam<SignalCase> {};
 
 // `unshare --pid --fork revlist`, as `docker run -it IMAGE revlist` starts
@@ -708,7 +732,7 @@ class SignalToANamespacesFirstProcess : public testing::TestWithParam<SignalCase
 // the terminal put back and the status a shell gives for that signal.
 TEST_P(SignalToANamespacesFirstProcess, EndsItWithTheSignalsStatus) {
   if (geteuid() != 0) GTEST_SKIP() << "unshare --pid needs root";
-  if (std::system("unshare --pid --fork true >/dev/null 2>&1") != 0) {
+  if (!succeeds({"unshare", "--pid", "--fork", "true"})) {
     GTEST_SKIP() << "unshare --pid --fork does not run here (util-linux, and a PID namespace)";
   }
   Start start;
