@@ -329,6 +329,10 @@ void TerminalRun::put_settings(const termios& settings) const {
   tcsetattr(terminal_, TCSANOW, &settings);
 }
 
+void TerminalRun::suspend_output(bool suspended) const {
+  tcflow(terminal_, suspended ? TCOOFF : TCOON);
+}
+
 std::string TerminalRun::unread_input() const {
   termios raw;
   tcgetattr(terminal_, &raw);

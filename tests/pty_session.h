@@ -108,6 +108,9 @@ class TerminalRun {
   /// What another program in the foreground does: puts `settings`.
   void put_settings(const termios& settings) const;
 
+  /// Suspends the terminal's output, as Ctrl-S does, or resumes it.
+  void suspend_output(bool suspended) const;
+
   /// What a shell would read next from the terminal.
   [[nodiscard]] std::string unread_input() const;
 

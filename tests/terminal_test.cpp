@@ -68,6 +68,7 @@ const KeyCase kKeyCases[] = {
     // Settings that would drop or alter key bytes are off during the wait.
     {"EnterWithIgncr", {"\r"}, IGNCR},
     {"CyrillicLetterWithIstrip", {u8"Ж"}, ISTRIP},
+    {"CyrillicLetterApartWithIstrip", {"\xD0", "\x96"}, ISTRIP},
     {"NonBlockingTerminal", {"x"}, 0, true},
     // No job control stops a change to a terminal that is not the
     // controlling one, nor is a shell there to set it: raw mode all the same.
@@ -197,13 +198,13 @@ struct JobCase {
   const char* name;
   int stop_signal;
   bool started_in_background;  // and so stopped by the terminal
+  int stops = 1;               // each after `fg`
 };
 
 const JobCase kJobCases[] = {
-    {"Tstp", SIGTSTP, false},
-    {"Ttin", SIGTTIN, false},
-    {"Ttou", SIGTTOU, false},
-    {"StartedInBackground", SIGTTOU, true},
+    {"Tstp", SIGTSTP, false},         {"Ttin", SIGTTIN, false},
+    {"Ttou", SIGTTOU, false},         {"StartedInBackground", SIGTTOU, true},
+    {"TstpTwice", SIGTSTP, false, 2},
 };
 
 void PrintTo(const JobCase& c, std::ostream* os) { *os << c.name; }
@@ -224,6 +225,13 @@ void stop_at_the_wait(TerminalRun& run, const JobCase& c) {
   }
 }
 
+// Brought back with `fg`, and stopped again as in the wait.
+void stop_again(TerminalRun& run, const JobCase& c) {
+  run.continue_in_foreground();
+  ASSERT_TRUE(run.waiting_for_key());
+  run.send_signal(c.stop_signal);
+}
+
 // Brought back with `fg` after the shell has put its line mode back: the
 // run waits for the key, one key ends it with status 0, and the terminal is
 // left as the shell last set it.
@@ -242,10 +250,15 @@ TEST_P(StopAtTheWait, PutsTheTerminalBackAndWaitsAgainInTheForeground) {
   start.background = c.started_in_background;
   TerminalRun run(start);
   ASSERT_NO_FATAL_FAILURE(stop_at_the_wait(run, c));
-  const int stopped = run.wait_for_stop();
-  ASSERT_TRUE(WIFSTOPPED(stopped)) << "status " << stopped;
-  EXPECT_EQ(WSTOPSIG(stopped), c.stop_signal);
-  EXPECT_TRUE(run.settings_as_before()) << "while stopped";
+  for (int stop = 1; stop <= c.stops; ++stop) {
+    if (stop > 1) {
+      ASSERT_NO_FATAL_FAILURE(stop_again(run, c));
+    }
+    const int stopped = run.wait_for_stop();
+    ASSERT_TRUE(WIFSTOPPED(stopped)) << "status " << stopped;
+    EXPECT_EQ(WSTOPSIG(stopped), c.stop_signal);
+    EXPECT_TRUE(run.settings_as_before()) << "while stopped, stop " << stop;
+  }
 
   // A shell puts settings of its own while the job is stopped; raw mode
   // starts again from those, and they are what the run leaves.
@@ -270,6 +283,7 @@ termios line_editor_settings(termios settings) {
 struct BackgroundStopCase {
   const char* name;
   int stop_signal;  // SIGSTOP leaves the terminal raw: no handler sees it
+  int ignored_signal = 0;
 };
 
 void PrintTo(const BackgroundStopCase& c, std::ostream* os) { *os << c.name; }
@@ -280,7 +294,9 @@ class ContinuedInTheBackground : public testing::TestWithParam<BackgroundStopCas
 // settings: revlist stops again, from the background, with the shell's
 // settings untouched, and waits for the key once brought to the foreground.
 TEST_P(ContinuedInTheBackground, LeavesTheShellsSettingsAndWaitsForTheForeground) {
-  TerminalRun run;
+  Start start;
+  start.ignored_signal = GetParam().ignored_signal;
+  TerminalRun run(start);
   start_and_reach_the_wait(run);
   const termios before = run.settings();
   run.send_signal(GetParam().stop_signal);
@@ -300,10 +316,12 @@ TEST_P(ContinuedInTheBackground, LeavesTheShellsSettingsAndWaitsForTheForeground
   ASSERT_NO_FATAL_FAILURE(end_in_the_foreground(run));
 }
 
-INSTANTIATE_TEST_SUITE_P(Jobs, ContinuedInTheBackground,
-                         testing::Values(BackgroundStopCase{"Stop", SIGSTOP},
-                                         BackgroundStopCase{"Tstp", SIGTSTP}),
-                         case_name<BackgroundStopCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, ContinuedInTheBackground,
+    testing::Values(BackgroundStopCase{"Stop", SIGSTOP}, BackgroundStopCase{"Tstp", SIGTSTP},
+                    // No word of the continue comes.
+                    BackgroundStopCase{"TstpWithSigcontIgnored", SIGTSTP, SIGCONT}),
+    case_name<BackgroundStopCase>);
 
 class SignalInTheBackground : public testing::TestWithParam<SignalCase> {};
 
@@ -658,6 +676,26 @@ TEST_P(FaultAtTheWait, IsReportedAfterTheKeyWithStatusOne) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultAtTheWait, testing::ValuesIn(kFaultCases),
                          case_name<FaultCase>);
+
+// After the wait every signal has its old action back: one that comes
+// while revlist says what failed, on a terminal whose output is suspended
+// (Ctrl-S), ends it as it ends any program.
+TEST(SignalAfterTheWait, TakesItsOldAction) {
+  Start start;
+  start.env = {std::string("LD_PRELOAD=") + TERMINAL_FAULTS_PATH,
+               "ASAN_OPTIONS=verify_asan_link_order=0", "REVLIST_FAULT=read-fails"};
+  TerminalRun run(start);
+  start_and_reach_the_wait(run);
+  run.suspend_output(true);
+  run.type("x");
+  std::this_thread::sleep_for(milliseconds(300));  // revlist blocked in its message
+  run.send_signal(SIGTERM);
+  const int status = run.wait_for_end();
+  run.suspend_output(false);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_TRUE(run.settings_as_before());
+}
 
 // `revlist </`: an input that is there but cannot be read is reported
 // after the wait, as cat reports it, unlike the end of input.
