@@ -23,8 +23,9 @@ namespace {
 
 // std::cout's buffer: it keeps what is written until a flush, or until it
 // is full, then writes all of it to standard output. A descriptor that is
-// non-blocking and momentarily full is waited on; the first failure is
-// remembered, and what was kept is dropped.
+// non-blocking and momentarily full is waited on; a failure is remembered,
+// what was kept is dropped, and the stream fails, so that nothing more is
+// written.
 class OutputBuffer : public std::streambuf {
  public:
   OutputBuffer() { setp(std::begin(kept_), std::end(kept_)); }
@@ -44,17 +45,6 @@ class OutputBuffer : public std::streambuf {
     return traits_type::not_eof(c);
   }
 
-  std::streamsize xsputn(const char* s, std::streamsize n) override {
-    if (n > epptr() - pptr()) {
-      if (sync() != 0) return 0;
-      // Too long to keep: it goes out at once, after what was kept.
-      if (n > epptr() - pptr()) return write_all(s, static_cast<std::size_t>(n)) ? n : 0;
-    }
-    std::memcpy(pptr(), s, static_cast<std::size_t>(n));
-    pbump(static_cast<int>(n));
-    return n;
-  }
-
   int sync() override {
     const bool written = write_all(pbase(), static_cast<std::size_t>(pptr() - pbase()));
     setp(std::begin(kept_), std::end(kept_));
@@ -68,7 +58,7 @@ class OutputBuffer : public std::streambuf {
       if (n == 0) {
         // Nothing taken and no reason given (a faulty file system): to try
         // again would only spin.
-        if (error_ == 0) error_ = kNothingWritten;
+        error_ = kNothingWritten;
         return false;
       }
       if (n > 0) {
@@ -81,7 +71,7 @@ class OutputBuffer : public std::streambuf {
         FD_SET(STDOUT_FILENO, &writable);
         select(STDOUT_FILENO + 1, nullptr, &writable, nullptr, nullptr);
       } else if (errno != EINTR) {
-        if (error_ == 0) error_ = errno;
+        error_ = errno;
         return false;
       }
     }

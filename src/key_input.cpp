@@ -297,8 +297,9 @@ ssize_t KeyInput::read_some(unsigned char* buffer, std::size_t size,
   const auto deadline = forever ? std::chrono::steady_clock::time_point()
                                 : std::chrono::steady_clock::now() + timeout;
   // A pipe or a file is read at once; it is waited on only where it is
-  // non-blocking and has nothing yet.
-  bool wait_first = is_terminal_ || !forever;
+  // non-blocking and has nothing yet. Only a terminal is read with a
+  // timeout.
+  bool wait_first = is_terminal_;
   while (!ended_ && (!wait_first || wait_for_input(deadline, forever))) {
     wait_first = true;
     // Signals come through in the read too: another reader of the same

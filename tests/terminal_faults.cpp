@@ -10,8 +10,14 @@
 //   settings-unreadable     the tcgetattr right after the first tcsetattr
 //                           fails with EIO
 //   read-fails              read(2) on standard input fails with EIO
+//   byte-taken              the first read(2) on standard input finds its
+//                           byte taken by another reader, and blocks
+//   wait-fails              pselect with a timeout fails with EINVAL
+//   write-interrupted       the first write(2) on standard output fails
+//                           with EINTR
 
 #include <dlfcn.h>
+#include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -35,6 +41,8 @@ Function real(const char* name) {
 
 int tcsetattr_calls = 0;
 bool settings_failed = false;
+bool byte_taken = false;
+bool write_interrupted = false;
 
 }  // namespace
 
@@ -43,6 +51,11 @@ bool settings_failed = false;
 // NOLINTBEGIN(readability-inconsistent-declaration-parameter-name)
 extern "C" ssize_t write(int fd, const void* buffer, size_t count) {
   if (fd == STDOUT_FILENO && fault_is("write-takes-nothing")) return 0;
+  if (fd == STDOUT_FILENO && fault_is("write-interrupted") && !write_interrupted) {
+    write_interrupted = true;
+    errno = EINTR;
+    return -1;
+  }
   static const auto kRealWrite = real<ssize_t (*)(int, const void*, size_t)>("write");
   return kRealWrite(fd, buffer, count);
 }
@@ -53,7 +66,22 @@ extern "C" ssize_t read(int fd, void* buffer, size_t count) {
     return -1;
   }
   static const auto kRealRead = real<ssize_t (*)(int, void*, size_t)>("read");
+  if (fd == STDIN_FILENO && fault_is("byte-taken") && !byte_taken) {
+    byte_taken = true;
+    kRealRead(fd, buffer, count);  // what the other reader got
+  }
   return kRealRead(fd, buffer, count);
+}
+
+extern "C" int pselect(int count, fd_set* readable, fd_set* writable, fd_set* failed,
+                       const timespec* timeout, const sigset_t* mask) {
+  if (timeout != nullptr && fault_is("wait-fails")) {
+    errno = EINVAL;
+    return -1;
+  }
+  static const auto kRealPselect =
+      real<int (*)(int, fd_set*, fd_set*, fd_set*, const timespec*, const sigset_t*)>("pselect");
+  return kRealPselect(count, readable, writable, failed, timeout, mask);
 }
 
 extern "C" int tcsetattr(int fd, int when, const termios* settings) {

@@ -639,6 +639,9 @@ const FaultCase kFaultCases[] = {
      "revlist: cannot put the terminal back: Input/output error", true, false},
     {"ReadFails", "read-fails", "x", "revlist: cannot read standard input: Input/output error",
      true, true},
+    // After the key's first byte, the wait for the rest.
+    {"WaitFails", "wait-fails", "x", "revlist: cannot wait for standard input: Invalid argument",
+     true, true},
 };
 
 class FaultAtTheWait : public testing::TestWithParam<FaultCase> {};
@@ -676,6 +679,34 @@ TEST_P(FaultAtTheWait, IsReportedAfterTheKeyWithStatusOne) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultAtTheWait, testing::ValuesIn(kFaultCases),
                          case_name<FaultCase>);
+
+// Another reader of the terminal took the byte that woke the wait, and
+// revlist's read blocks: a signal ends it there too.
+TEST(SignalAtTheWait, EndsAReadThatAnotherReaderLeftWaiting) {
+  Start start;
+  start.env = {std::string("LD_PRELOAD=") + TERMINAL_FAULTS_PATH,
+               "ASAN_OPTIONS=verify_asan_link_order=0", "REVLIST_FAULT=byte-taken"};
+  TerminalRun run(start);
+  start_and_reach_the_wait(run);
+  run.type("x");
+  EXPECT_FALSE(run.ends_within(milliseconds(200))) << "the byte was not taken";
+  run.send_signal(SIGTERM);
+  const int status = run.wait_for_end();
+  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_TRUE(run.settings_as_before());
+}
+
+// A write that a signal interrupted before it wrote anything is made again.
+TEST(OutputAtTheWait, AnInterruptedWriteIsMadeAgain) {
+  Start start;
+  start.env = {std::string("LD_PRELOAD=") + TERMINAL_FAULTS_PATH,
+               "ASAN_OPTIONS=verify_asan_link_order=0", "REVLIST_FAULT=write-interrupted"};
+  TerminalRun run(start);
+  start_and_reach_the_wait(run);
+  run.type("x");
+  expect_ended_with_zero(run);
+}
 
 // After the wait every signal has its old action back: one that comes
 // while revlist says what failed, on a terminal whose output is suspended
