@@ -728,6 +728,17 @@ TEST(SignalAfterTheWait, TakesItsOldAction) {
   EXPECT_TRUE(run.settings_as_before());
 }
 
+// Standard input a pipe: one byte ends the wait, and what follows it is left
+// for the next reader, as the same command with `read -n 1` would leave it.
+TEST(InputAtTheWait, OneByteOfAPipeEndsItAndTheRestIsLeft) {
+  Start start;
+  start.shell_command = "printf xrest | { \"$REVLIST\" >/dev/null; cat; }";
+  TerminalRun run(start);
+  ASSERT_TRUE(run.started());
+  expect_ended_with_zero(run);
+  EXPECT_EQ(run.screen(milliseconds(200)), "rest");
+}
+
 // `revlist </`: an input that is there but cannot be read is reported
 // after the wait, as cat reports it, unlike the end of input.
 TEST(InputAtTheWait, ADirectoryIsReportedAfterTheTranscript) {
