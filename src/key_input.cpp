@@ -150,8 +150,6 @@ KeyInput::KeyInput(int fd) : fd_(fd) {
 std::string KeyInput::finish() {
   if (is_terminal_ && !finished_) {
     finished_ = true;
-    // A signal that came with the last byte still ends the process.
-    if (ending_signal != 0) end_by_signal(ending_signal);
     restore_terminal();
     // Signals that came meanwhile wait until the handlers are gone, and
     // then find the terminal as it was.
@@ -167,12 +165,12 @@ void KeyInput::fail(const char* what, int error) {
 
 // Where the terminal lets revlist change its settings. It stops a process
 // for that only from a background process group of its own session: not
-// where it has no foreground group (a pseudo-terminal's master says 0), nor
 // where it is not the controlling terminal (under setsid, or another
-// terminal's device as input, tcgetpgrp fails).
+// terminal's device as input), nor on a pseudo-terminal's master of another
+// session (`revlist </dev/ptmx`, where tcgetpgrp says 0). In the first
+// process of a PID namespace both groups read 0, the same.
 bool KeyInput::may_change_terminal() const {
-  const pid_t foreground = tcgetpgrp(fd_);
-  return foreground <= 0 || foreground == getpgrp() || tcgetsid(fd_) != getsid(0);
+  return tcgetpgrp(fd_) == getpgrp() || tcgetsid(fd_) != getsid(0);
 }
 
 // Raw mode, from the terminal's settings as they are now, unless it still

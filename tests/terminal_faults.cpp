@@ -1,6 +1,7 @@
-// Preloaded by the terminal tests: one system call as a faulty system
-// answers it, as REVLIST_FAULT names it. Every other call, and every call
-// without REVLIST_FAULT, goes to the C library as usual.
+// Preloaded by the terminal tests: system calls as a faulty system answers
+// them, as REVLIST_FAULT names them (one name, or several with commas
+// between). Every other call, and every call without REVLIST_FAULT, goes to
+// the C library as usual.
 //
 //   write-takes-nothing     write(2) on standard output returns 0, as on a
 //                           faulty file system
@@ -15,6 +16,9 @@
 //   wait-fails              pselect with a timeout fails with EINVAL
 //   write-interrupted       the first write(2) on standard output fails
 //                           with EINTR
+//   signal-with-byte        SIGTERM comes during the first read(2) on
+//                           standard input, which returns its byte all the
+//                           same
 
 #include <dlfcn.h>
 #include <sys/select.h>
@@ -22,14 +26,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
 bool fault_is(const char* name) {
-  const char* fault = std::getenv("REVLIST_FAULT");
-  return fault != nullptr && std::strcmp(fault, name) == 0;
+  const char* faults = std::getenv("REVLIST_FAULT");
+  return faults != nullptr &&
+         ("," + std::string(faults) + ",").find("," + std::string(name) + ",") != std::string::npos;
 }
 
 // The C library's own function called `name`.
@@ -42,6 +49,7 @@ Function real(const char* name) {
 int tcsetattr_calls = 0;
 bool settings_failed = false;
 bool byte_taken = false;
+bool signal_sent = false;
 bool write_interrupted = false;
 
 }  // namespace
@@ -69,6 +77,12 @@ extern "C" ssize_t read(int fd, void* buffer, size_t count) {
   if (fd == STDIN_FILENO && fault_is("byte-taken") && !byte_taken) {
     byte_taken = true;
     kRealRead(fd, buffer, count);  // what the other reader got
+  }
+  if (fd == STDIN_FILENO && fault_is("signal-with-byte") && !signal_sent) {
+    signal_sent = true;
+    const ssize_t n = kRealRead(fd, buffer, count);
+    raise(SIGTERM);
+    return n;
   }
   return kRealRead(fd, buffer, count);
 }

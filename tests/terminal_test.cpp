@@ -639,6 +639,9 @@ const FaultCase kFaultCases[] = {
      "revlist: cannot put the terminal back: Input/output error", true, false},
     {"ReadFails", "read-fails", "x", "revlist: cannot read standard input: Input/output error",
      true, true},
+    // The first failure is the one said: the rest follow from it.
+    {"ReadFailsAndRestoreRefused", "read-fails,restore-refused", "x",
+     "revlist: cannot read standard input: Input/output error", true, false},
     // After the key's first byte, the wait for the rest.
     {"WaitFails", "wait-fails", "x", "revlist: cannot wait for standard input: Invalid argument",
      true, true},
@@ -694,6 +697,33 @@ TEST(SignalAtTheWait, EndsAReadThatAnotherReaderLeftWaiting) {
   const int status = run.wait_for_end();
   ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_TRUE(run.settings_as_before());
+}
+
+// A signal that comes with the key's last byte still ends revlist by
+// that signal.
+TEST(SignalAtTheWait, ThatComesWithTheKeyStillEndsIt) {
+  Start start;
+  start.env = {std::string("LD_PRELOAD=") + TERMINAL_FAULTS_PATH,
+               "ASAN_OPTIONS=verify_asan_link_order=0", "REVLIST_FAULT=signal-with-byte"};
+  TerminalRun run(start);
+  start_and_reach_the_wait(run);
+  run.type("x");
+  const int status = run.wait_for_end();
+  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_TRUE(run.settings_as_before());
+}
+
+// `kill -CONT` with no stop before it: raw mode is on already, and the
+// settings that the key puts back are still those from before the wait.
+TEST(SignalAtTheWait, AContinueWithoutAStopChangesNothing) {
+  TerminalRun run;
+  start_and_reach_the_wait(run);
+  run.send_signal(SIGCONT);
+  std::this_thread::sleep_for(milliseconds(100));
+  run.type("x");
+  expect_ended_with_zero(run);
   EXPECT_TRUE(run.settings_as_before());
 }
 
