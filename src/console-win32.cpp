@@ -187,6 +187,9 @@ std::string output_failure() {
 // CharToOemA and WideCharToMultiByte load nothing that could be missing.
 std::string conversion_failure() { return {}; }
 
+// _getch reports no failure of its own.
+std::string input_failure() { return {}; }
+
 void wait_for_key() {
   _getch();
   // What came with the key, the rest of a paste most likely, is read and

@@ -7,9 +7,9 @@
 add_library(poll_without_terminals MODULE poll_without_terminals.cpp)
 target_link_libraries(poll_without_terminals PRIVATE ${CMAKE_DL_LIBS})
 revlist_set_warnings(poll_without_terminals)
-target_compile_definitions(revlist_test PRIVATE
+target_compile_definitions(terminal_test PRIVATE
   POLL_WITHOUT_TERMINALS_PATH="$<TARGET_FILE:poll_without_terminals>")
-add_dependencies(revlist_test poll_without_terminals)
+add_dependencies(terminal_test poll_without_terminals)
 
 # src/ with no GNU extensions, by each compiler this machine has: what a
 # system with POSIX.1-2008 alone offers.
@@ -42,7 +42,7 @@ foreach(source src/key_input.cpp tests/terminal_test.cpp tests/pty_session.cpp
       -I${PROJECT_SOURCE_DIR}/src -I${CMAKE_CURRENT_SOURCE_DIR}
       "$<$<BOOL:${gtest_includes}>:-I$<JOIN:${gtest_includes},;-I>>"
       -DREVLIST_PATH="revlist" -DTRANSCRIPT_PATH="transcript.txt"
-      -DPOLL_WITHOUT_TERMINALS_PATH="poll.so"
+      -DPOLL_WITHOUT_TERMINALS_PATH="poll.so" -DTERMINAL_FAULTS_PATH="faults.so"
       ${PROJECT_SOURCE_DIR}/${source}
     COMMAND_EXPAND_LISTS)
 endforeach()
