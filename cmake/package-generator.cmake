@@ -7,11 +7,11 @@ if(CPACK_GENERATOR STREQUAL "DEB")
   set(CPACK_COMPONENTS_ALL program debian)
   # Without them cpack would still write a .deb, with no Depends or for
   # another architecture.
-  foreach(tool dpkg dpkg-shlibdeps file)
+  foreach(tool dpkg dpkg-shlibdeps)
     find_program(tool_path ${tool} NO_CACHE)
     if(NOT tool_path)
       message(FATAL_ERROR "${tool} is not installed; the .deb needs it "
-        "(apt-get install dpkg-dev file)")
+        "(apt-get install dpkg-dev)")
     endif()
     unset(tool_path)
   endforeach()
