@@ -1,6 +1,14 @@
 # Read by cpack once for each package it makes, with CPACK_GENERATOR set to
 # that package's generator: what goes into it (cmake/install.cmake names the
 # components), and the tools without which it would come out wrong.
+
+# cpack's own source packages (make package_source) would pack the folder
+# as it is, build tree and all: the source archive is made from the commit.
+if(CPACK_INSTALLED_DIRECTORIES)
+  message(FATAL_ERROR "the source archive is made by tools/package source, "
+    "from the commit's tracked files (git archive)")
+endif()
+
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 if(CPACK_GENERATOR STREQUAL "DEB")
   set(CPACK_DEB_COMPONENT_INSTALL ON)
