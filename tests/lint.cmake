@@ -23,7 +23,9 @@ endif()
 # checked without being named here. Sources from elsewhere (GoogleTest, where
 # the build compiles it) are left alone.
 function(revlist_tidy_tests)
-  set(arguments -p ${CMAKE_BINARY_DIR} --quiet)
+  # The code as written: glibc's fortified wrappers (cmake/hardening.cmake)
+  # are the C library's macros, not the project's.
+  set(arguments -p ${CMAKE_BINARY_DIR} --quiet --extra-arg=-U_FORTIFY_SOURCE)
   if(CMAKE_CROSSCOMPILING AND MINGW)
     # clang reads the cross compiler's command lines as for its target, with
     # that compiler's C++ library, which it does not find by itself.

@@ -6,6 +6,10 @@
 # tests preload it into revlist.
 add_library(poll_without_terminals MODULE poll_without_terminals.cpp)
 target_link_libraries(poll_without_terminals PRIVATE ${CMAKE_DL_LIBS})
+# It defines poll itself, which glibc's fortified poll, an inline function
+# of the same name, would clash with under clang. (Written apart, since
+# CMake drops a repeated -U_FORTIFY_SOURCE.)
+target_compile_options(poll_without_terminals PRIVATE "SHELL:-U _FORTIFY_SOURCE")
 revlist_set_warnings(poll_without_terminals)
 target_compile_definitions(revlist_test PRIVATE
   POLL_WITHOUT_TERMINALS_PATH="$<TARGET_FILE:poll_without_terminals>")
