@@ -21,7 +21,7 @@
 #            tools/package in two copies of SOURCE's commit, in two folders,
 #            under umask 022 and 077, by root and by another user: the same
 #            bytes, every archive entry root's; for release, the glibc floor
-#            of its .deb and of the README and BUILDING.md
+#            of its .deb, of the README, BUILDING.md and the .tar.gz's README
 #        package.sh source SOURCE DIR TRANSCRIPT
 #            tools/package source: one archive, the same bytes each time, the
 #            commit's tracked files in revlist-VERSION/ at the commit's time;
@@ -353,7 +353,7 @@ case $kind in
       case $package in *.tar.gz) check_root_owned "$first/build/$preset/packages/$package" ;; esac
     done
     # What the release needs of the C library: the .deb says it, and so do
-    # the README and BUILDING.md for the .tar.gz.
+    # the README, BUILDING.md and the .tar.gz's own README for the .tar.gz.
     for package in $made; do
       package=$first/build/$preset/packages/${package#./}
       case $package in
@@ -365,8 +365,8 @@ case $kind in
           mkdir -p "$dir/tgz" && tar -xzf "$package" -C "$dir/tgz"
           needs=$(glibc_needs "$dir"/tgz/*/bin/revlist | tail -n 1)
           system=$(getconf GNU_LIBC_VERSION | sed 's/^glibc //')
-          for doc in README.md BUILDING.md; do
-            said=$(sed -n 's/.*needs glibc \([0-9.]*\) or later.*/\1/p' "$first/$doc" | sort -u)
+          for doc in "$first/README.md" "$first/BUILDING.md" "$dir"/tgz/*/README; do
+            said=$(sed -n 's/.*needs glibc \([0-9.]*\) or later.*/\1/p' "$doc" | sort -u)
             [ -n "$said" ] || fail "$doc does not say \"needs glibc X or later\" of the .tar.gz"
             [ "$said" = "$needs" ] && { echo "$doc: needs glibc $said or later, as its program does"; continue; }
             # Made on a newer system than the release's, the program may need more.
