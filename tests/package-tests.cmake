@@ -53,14 +53,23 @@ if(deb_tools_missing)
 else()
   package_test(deb deb ${CMAKE_CPACK_COMMAND} ${package_config}
     ${CMAKE_CURRENT_BINARY_DIR}/package-deb ${transcript})
+  # cmake/hardening.cmake hardens the optimised builds; a Debug build (the
+  # sanitizers') is not, and the test of hardening is left to the others.
+  if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+    set(hardened hardened)
+  else()
+    set(hardened unhardened)
+  endif()
   if(LINTIAN_EXECUTABLE)
     package_test(lintian lintian ${CMAKE_CPACK_COMMAND} ${package_config}
-      ${CMAKE_CURRENT_BINARY_DIR}/package-lintian)
+      ${CMAKE_CURRENT_BINARY_DIR}/package-lintian ${hardened})
     set_tests_properties(package.lintian PROPERTIES TIMEOUT 300)
   else()
     revlist_skip_test(package.lintian "lintian is not installed")
   endif()
-  if(HARDENING_CHECK_EXECUTABLE)
+  if(hardened STREQUAL "unhardened")
+    # No test: this build is not hardened by design.
+  elseif(HARDENING_CHECK_EXECUTABLE)
     package_test(hardening hardening ${CMAKE_CPACK_COMMAND} ${package_config}
       ${CMAKE_CURRENT_BINARY_DIR}/package-hardening)
   else()

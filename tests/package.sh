@@ -9,8 +9,9 @@
 #            the .tar.gz made under umask 077, unpacked by root, run by nobody
 #        package.sh hardening CPACK CONFIG DIR
 #            the .deb's program has every hardening feature (hardening-check)
-#        package.sh lintian CPACK CONFIG DIR
+#        package.sh lintian CPACK CONFIG DIR hardened|unhardened
 #            lintian --pedantic -I -E on the .deb: no tag but the maintainer's
+#            (and, unhardened, the hardening's)
 #        package.sh needs-tools CPACK CONFIG DIR SOURCE
 #            cpack stops, naming the tool, where one that the .deb needs is
 #            missing; so does tools/package without fakeroot, when not root
@@ -201,7 +202,7 @@ case $kind in
     check_hardening "$dir/unpacked/usr/bin/revlist" "$(dirname "$config")/revlist"
     ;;
   lintian)
-    cpack=$2 config=$3 dir=$4
+    cpack=$2 config=$3 dir=$4 hardened=$5
     make_package DEB
     # lintian's exit status is 2 for an error among its tags; other than
     # that and 0 (1, say), it could not check the package.
@@ -213,8 +214,13 @@ case $kind in
     # The maintainer's address is the packager's to give: the default's
     # tags, and only those, may stay.
     address=$(dpkg-deb -f "$package" Maintainer | sed 's/.*<\(.*\)>.*/\1/')
+    # A build that is not hardened (Debug, as the sanitizers') has lintian's
+    # hardening tags too.
+    unhardened='^$'
+    [ "$hardened" = hardened ] || unhardened='^I: revlist: hardening-no-'
     grep '^[EWIPX]: ' "$dir/lintian.log" |
-      grep -v "^E: revlist: bogus-mail-host\(-in-debian-changelog\)\? .*$address" >"$dir/tags" || true
+      grep -v "^E: revlist: bogus-mail-host\(-in-debian-changelog\)\? .*$address" |
+      grep -v "$unhardened" >"$dir/tags" || true
     [ ! -s "$dir/tags" ] || { cat "$dir/tags" >&2; fail "lintian: tags (above)"; }
     echo "lintian --pedantic -I -E: no tag but the maintainer address's"
     ;;
@@ -326,10 +332,7 @@ case $kind in
     if [ -d "$first/.git" ]; then
       echo "commit: $(git -C "$first" log -1 --format='%h %ci')"
     else
-      # An unpacked source archive: its files have the commit's time.
-      SOURCE_DATE_EPOCH=$(stat -c %Y "$first/CMakeLists.txt")
-      export SOURCE_DATE_EPOCH
-      echo "not a clone: SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH, the time of its files"
+      echo "not a clone: the packages take the time of its files"
     fi
     # The second packs as a user of its own, where root runs this.
     packer=
@@ -421,15 +424,20 @@ case $kind in
     (cd "$tree" && cmake --preset release && cmake --build --preset release) >"$dir/build.log" 2>&1 ||
       { cat "$dir/build.log" >&2; fail "the Quick start's build failed in the unpacked archive"; }
     check_run "$tree/build/release/revlist"
-    status=0
-    (unset SOURCE_DATE_EPOCH; cd / && "$tree/tools/package" release) >"$dir/package.log" 2>&1 || status=$?
-    [ "$status" -ne 0 ] && grep -q "SOURCE_DATE_EPOCH is not set" "$dir/package.log" ||
-      { cat "$dir/package.log"; fail "tools/package, with neither git nor SOURCE_DATE_EPOCH, did not stop naming it"; }
-    SOURCE_DATE_EPOCH=$(git -C "$clone" log -1 --format=%ct) "$tree/tools/package" release >"$dir/package.log" 2>&1 ||
-      { cat "$dir/package.log" >&2; fail "tools/package release with SOURCE_DATE_EPOCH failed in the unpacked archive"; }
-    cat "$dir/package.log"
-    ls "$tree"/build/release/packages/*.deb "$tree"/build/release/packages/*.tar.gz >/dev/null ||
-      fail "tools/package release made no .deb or .tar.gz in the unpacked archive"
+    # The packages' time: an exported SOURCE_DATE_EPOCH (a day after the
+    # commit, say), or else the files' time, the commit's.
+    commit=$(git -C "$clone" log -1 --format=%ct)
+    for epoch in $((commit + 86400)) ""; do
+      (unset SOURCE_DATE_EPOCH; [ -z "$epoch" ] || export SOURCE_DATE_EPOCH="$epoch"
+        cd / && "$tree/tools/package" release) >"$dir/package.log" 2>&1 ||
+        { cat "$dir/package.log" >&2; fail "tools/package release failed in the unpacked archive"; }
+      made=$(ls "$tree"/build/release/packages/*.tar.gz) && ls "$tree"/build/release/packages/*.deb >/dev/null ||
+        fail "tools/package release made no .deb or .tar.gz in the unpacked archive"
+      want=$(date -u -d "@${epoch:-$commit}" '+%Y-%m-%d %H:%M')
+      TZ=UTC tar -tvzf "$made" | awk -v t="$want" '$4 " " $5 != t { print; bad = 1 } END { exit bad }' ||
+        fail "entries of $(basename "$made") whose time is not $want (above)"
+      echo "tools/package release in the unpacked archive, SOURCE_DATE_EPOCH ${epoch:-not set}: its .tar.gz's time is $want"
+    done
     rm -rf "$dir"
     ;;
   distribution)
