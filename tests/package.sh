@@ -159,6 +159,19 @@ case $kind in
       dpkg --root="$root" -L revlist | grep -qx "$path" || fail "dpkg did not install $path"
     done
     echo "installed: the program, its manual page, copyright and changelog"
+    # copyright: the licence as Expat, its terms LICENSE's; the changelog:
+    # CHANGELOG.md's items and days.
+    doc=$root/usr/share/doc/revlist top=$(dirname "$0")/..
+    sed -n '/^License: Expat$/,$p' "$doc/copyright" | tail -n +2 | sed 's/^ //; s/^\.$//' >"$dir/terms"
+    sed -n '/^Permission is hereby granted/,$p' "$top/LICENSE" | cmp -s - "$dir/terms" ||
+      fail "copyright does not hold LICENSE's terms under License: Expat"
+    gzip -dc "$doc/changelog.gz" >"$dir/changelog"
+    [ "$(grep -c '^  \* ' "$dir/changelog")" -eq "$(grep -c '^- ' "$top/CHANGELOG.md")" ] ||
+      fail "the changelog's items are not CHANGELOG.md's"
+    days=$(sed -n 's/^ -- .*>  //p' "$dir/changelog" | while read -r day; do date -u -d "$day" +%F; done)
+    [ "$days" = "$(sed -n 's/^## [^ ]* (\([0-9-]*\)).*/\1/p' "$top/CHANGELOG.md")" ] ||
+      fail "the changelog's days are not CHANGELOG.md's: $days"
+    echo "copyright holds LICENSE's terms; the changelog CHANGELOG.md's items and days"
     check_glibc_floor "$root/usr/bin/revlist" "$package"
     check_run "$root/usr/bin/revlist"
     ;;
