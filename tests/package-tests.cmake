@@ -1,8 +1,9 @@
 # The packages: cpack makes this build's into a scratch directory, and each
 # test installs or unpacks one, checks it as a packager, a user or lintian
 # would, and runs the program it holds. The reproducible tests make the
-# packages users get, with tools/package, in two clones of the commit: of
-# what is committed, not of changes in the work tree.
+# packages users get, with tools/package, in two clones of the commit (of
+# what is committed, not of changes in the work tree), packed by root and
+# by another user; in an unpacked source archive, in two copies of it.
 set(package_script ${CMAKE_CURRENT_SOURCE_DIR}/package.sh)
 set(package_config ${CMAKE_BINARY_DIR}/CPackConfig.cmake)
 set(transcript ${CMAKE_CURRENT_SOURCE_DIR}/transcript.txt)
