@@ -5,9 +5,9 @@
 #
 # dpkg-shlibdeps finds the version from the symbols that the program takes
 # from the C library; a version that the program needs without a symbol
-# (GLIBC_ABI_DT_RELR, of -z pack-relative-relocs) it misses before dpkg
-# 1.22. So the version needs are read from the program itself, with
-# readelf -V, and each one is given a glibc version.
+# (GLIBC_ABI_DT_RELR, of -z pack-relative-relocs) Debian 12's misses. So the
+# version needs are read from the program itself, with readelf -V, and each
+# one is given a glibc version; one that is not known stops the packaging.
 
 # The glibc release that brought each version the program can need without
 # a symbol; GLIBC_2.X is X's own.
