@@ -18,8 +18,14 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/package-generator.cmake)
 
 # Whatever the packager's umask, the directories in a package are
-# rwxr-xr-x, so that another user can run what root unpacked.
+# rwxr-xr-x, so that another user can run what root unpacked; and the
+# programs lose their .comment section, the .deb gets its Depends.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package-permissions.cmake)
+if(NOT WIN32)
+  list(APPEND CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package-programs.cmake)
+  set(CPACK_REVLIST_READELF "${CMAKE_READELF}")
+  set(CPACK_REVLIST_OBJCOPY "${CMAKE_OBJCOPY}")
+endif()
 # One compressing thread, so that no compressor's output can depend on the
 # machine's processors.
 set(CPACK_THREADS 1)
@@ -51,9 +57,12 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  # dpkg-shlibdeps (dpkg-dev) names the libraries the program needs; cpack
-  # runs file to find what to give it.
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # Depends: cmake/package-programs.cmake runs dpkg-shlibdeps (dpkg-dev),
+  # and raises the C library's version where the program needs more.
+  # revlist runs for a program of any architecture that calls it: Multi-Arch
+  # foreign, written as a line after Maintainer, since cpack (CMake 3.25)
+  # has no setting of its own for the field.
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${REVLIST_PACKAGE_MAINTAINER}\nMulti-Arch: foreign")
 endif()
 
 include(CPack)
