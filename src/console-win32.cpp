@@ -141,6 +141,30 @@ OutputBuffer& error_buffer() {
   return *buffer;
 }
 
+// Whether anyone can press a key on the console: one with a window, or one
+// that standard input reads. A console made without a window
+// (CREATE_NO_WINDOW, as CI runners and launchers that hide their children
+// start programs), with standard input redirected, has no keyboard that
+// anybody can reach.
+bool key_can_come() {
+  DWORD mode = 0;
+  return GetConsoleWindow() != nullptr ||
+         GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != FALSE;
+}
+
+// The console's input mode from before the wait, which _getch switches off
+// while it reads. A console control event that ends the process (Ctrl-C,
+// Ctrl-Break, the window closed) comes on a thread of its own while _getch
+// waits: the handler puts the mode back and lets the next handler, the
+// system's, end the process.
+HANDLE waiting_input = INVALID_HANDLE_VALUE;
+DWORD mode_before_wait = 0;
+
+BOOL WINAPI restore_input_mode(DWORD /*event*/) {
+  SetConsoleMode(waiting_input, mode_before_wait);
+  return FALSE;
+}
+
 }  // namespace
 
 void init_console() {
@@ -188,18 +212,27 @@ std::string output_failure() {
 std::string conversion_failure() { return {}; }
 
 void wait_for_key() {
-  _getch();
-  // What came with the key, the rest of a paste most likely, is read and
-  // dropped rather than left for cmd.exe to run; a key typed after a pause
-  // is not. The console's input is opened by name, for standard input may
-  // be redirected; without a console there is nothing to drop.
+  // The console's input, opened by name, for standard input may be
+  // redirected. Without a console there is no keyboard, and the wait ends
+  // as at the end of input.
   HANDLE input =
       CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                   nullptr, OPEN_EXISTING, 0, nullptr);
   if (input == INVALID_HANDLE_VALUE) return;
-  constexpr DWORD kGapAfterKeyMs = 30;
-  while (WaitForSingleObject(input, kGapAfterKeyMs) == WAIT_OBJECT_0) {
-    if (FlushConsoleInputBuffer(input) == FALSE) break;
+  if (key_can_come()) {
+    // Where the mode cannot be read there is nothing to put back.
+    waiting_input = input;
+    const bool keep_mode = GetConsoleMode(input, &mode_before_wait) != FALSE;
+    if (keep_mode) SetConsoleCtrlHandler(restore_input_mode, TRUE);
+    _getch();
+    if (keep_mode) SetConsoleCtrlHandler(restore_input_mode, FALSE);
+    // What came with the key, the rest of a paste most likely, is read and
+    // dropped rather than left for cmd.exe to run; a key typed after a
+    // pause is not.
+    constexpr DWORD kGapAfterKeyMs = 30;
+    while (WaitForSingleObject(input, kGapAfterKeyMs) == WAIT_OBJECT_0) {
+      if (FlushConsoleInputBuffer(input) == FALSE) break;
+    }
   }
   CloseHandle(input);
 }
