@@ -33,8 +33,9 @@ bool is_console(DWORD standard_handle) {
 }
 
 // Chosen once: what the standard handles are does not change during a run.
-Output output() {
-  static const Output chosen = choose_output(is_console(STD_OUTPUT_HANDLE), GetACP(), GetOEMCP());
+Conversion conversion() {
+  static const Conversion chosen =
+      choose_conversion(is_console(STD_OUTPUT_HANDLE), GetACP(), GetOEMCP());
   return chosen;
 }
 
@@ -131,8 +132,8 @@ class OutputBuffer : public std::streambuf {
 // Made once and never destroyed: std::cout and std::cerr are flushed at
 // exit, after the program's own static objects are gone.
 OutputBuffer& output_buffer() {
-  static auto* buffer =
-      new OutputBuffer(GetStdHandle(STD_OUTPUT_HANDLE), output() == Output::kConsole);
+  static auto* buffer = new OutputBuffer(GetStdHandle(STD_OUTPUT_HANDLE),
+                                         conversion() == Conversion::kUnicodeConsole);
   return *buffer;
 }
 
@@ -175,10 +176,10 @@ void init_console() {
 }
 
 std::string to_oem(const std::string& text) {
-  switch (output()) {
-    case Output::kConsole:
+  switch (conversion()) {
+    case Conversion::kUnicodeConsole:
       return to_code_page(text, CP_UTF8);  // the buffer writes it as UTF-16
-    case Output::kSystemOem: {
+    case Conversion::kCharToOemA: {
       // CharToOemA writes one byte for each byte of its source, NUL included.
       char* buffer = new char[text.size() + 1];
       CharToOemA(text.c_str(), buffer);
@@ -186,7 +187,7 @@ std::string to_oem(const std::string& text) {
       delete[] buffer;
       return result;
     }
-    case Output::kOemCodePage:
+    case Conversion::kWindows1251ToOem:
       break;
   }
   return to_code_page(text, GetOEMCP());
