@@ -16,20 +16,15 @@
 
 namespace {
 
-// The largest piece handed to one WriteFile or WriteConsoleW.
-constexpr std::size_t kLargestWrite = 1U << 20;
-
-// Whether a standard handle takes console output. GetConsoleMode is not
-// enough: it needs read access, which the handle of `> CON` lacks, though
-// WriteConsoleW writes through it. NUL is a character device too, and
-// refuses WriteConsoleW.
+// Whether a standard handle takes console output: a character device on
+// which a WriteConsoleW of nothing succeeds. GetConsoleMode would need read
+// access, which the handle of `> CON` lacks, though WriteConsoleW writes
+// through it. NUL is a character device too, and refuses WriteConsoleW.
 bool is_console(DWORD standard_handle) {
   HANDLE handle = GetStdHandle(standard_handle);
-  DWORD mode = 0;
-  if (GetConsoleMode(handle, &mode) != FALSE) return true;
-  if (GetFileType(handle) != FILE_TYPE_CHAR) return false;
   DWORD written = 0;
-  return WriteConsoleW(handle, L"", 0, &written, nullptr) != FALSE;
+  return GetFileType(handle) == FILE_TYPE_CHAR &&
+         WriteConsoleW(handle, L"", 0, &written, nullptr) != FALSE;
 }
 
 // Chosen once: what the standard handles are does not change during a run.
@@ -92,13 +87,12 @@ class OutputBuffer : public std::streambuf {
   }
 
   bool write_console(const std::wstring& wide) {
-    if (wide.empty()) return fail();  // the text was not UTF-8
     return write_in_pieces(wide, [this](const wchar_t* piece, DWORD size, DWORD* written) {
       return WriteConsoleW(handle_, piece, size, written, nullptr);
     });
   }
 
-  // All of `text`, in pieces that one call can take; a call may write less
+  // All of `text`, which is never longer than a line: a call may write less
   // than it was given, and the rest goes in the next.
   template <typename Char, typename Write>
   bool write_in_pieces(const std::basic_string<Char>& text, Write write) {
@@ -106,8 +100,7 @@ class OutputBuffer : public std::streambuf {
     std::size_t left = text.size();
     while (left > 0) {
       DWORD written = 0;
-      const auto piece = static_cast<DWORD>(left < kLargestWrite ? left : kLargestWrite);
-      if (write(next, piece, &written) == FALSE) return fail();
+      if (write(next, static_cast<DWORD>(left), &written) == FALSE) return fail();
       next += written;
       left -= written;
     }
@@ -157,7 +150,7 @@ bool key_can_come() {
 // while it reads. A console control event that ends the process (Ctrl-C,
 // Ctrl-Break, the window closed) comes on a thread of its own while _getch
 // waits: the handler puts the mode back and lets the next handler, the
-// system's, end the process.
+// system's, end the process. After the wait the mode is that one anyway.
 HANDLE waiting_input = INVALID_HANDLE_VALUE;
 DWORD mode_before_wait = 0;
 
@@ -213,27 +206,24 @@ std::string output_failure() {
 std::string conversion_failure() { return {}; }
 
 void wait_for_key() {
+  if (!key_can_come()) return;  // as at the end of input
   // The console's input, opened by name, for standard input may be
-  // redirected. Without a console there is no keyboard, and the wait ends
-  // as at the end of input.
+  // redirected. Where its mode cannot be read there is nothing to put back.
   HANDLE input =
       CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                   nullptr, OPEN_EXISTING, 0, nullptr);
-  if (input == INVALID_HANDLE_VALUE) return;
-  if (key_can_come()) {
-    // Where the mode cannot be read there is nothing to put back.
+  if (GetConsoleMode(input, &mode_before_wait) != FALSE) {
     waiting_input = input;
-    const bool keep_mode = GetConsoleMode(input, &mode_before_wait) != FALSE;
-    if (keep_mode) SetConsoleCtrlHandler(restore_input_mode, TRUE);
-    _getch();
-    if (keep_mode) SetConsoleCtrlHandler(restore_input_mode, FALSE);
-    // What came with the key, the rest of a paste most likely, is read and
-    // dropped rather than left for cmd.exe to run; a key typed after a
-    // pause is not.
-    constexpr DWORD kGapAfterKeyMs = 30;
-    while (WaitForSingleObject(input, kGapAfterKeyMs) == WAIT_OBJECT_0) {
-      if (FlushConsoleInputBuffer(input) == FALSE) break;
-    }
+    SetConsoleCtrlHandler(restore_input_mode, TRUE);
+  }
+  _getch();
+  if (input == INVALID_HANDLE_VALUE) return;
+  // What came with the key, the rest of a paste most likely, is read and
+  // dropped rather than left for cmd.exe to run; a key typed after a pause
+  // is not.
+  constexpr DWORD kGapAfterKeyMs = 30;
+  while (WaitForSingleObject(input, kGapAfterKeyMs) == WAIT_OBJECT_0) {
+    if (FlushConsoleInputBuffer(input) == FALSE) break;
   }
   CloseHandle(input);
 }
