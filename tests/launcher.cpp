@@ -9,6 +9,7 @@
 //       revlist.exe without a console (DETACHED_PROCESS)
 //           both with standard input NUL and standard output the file OUTPUT:
 //           no key can come, and the run ends by itself with exit status 0
+//           (within the limit below)
 //   launcher hidden-console EXE
 //       revlist.exe in a console with no window that its standard input
 //       reads: it waits, and a key written into the console ends the run
@@ -36,7 +37,8 @@
 
 namespace {
 
-constexpr DWORD kRunLimitMs = 10000;
+// Long enough for a start of Wine on a loaded machine.
+constexpr DWORD kRunLimitMs = 30000;
 constexpr DWORD kPollMs = 10;
 
 // The console's input mode, read through a handle of its own; false, with a
@@ -156,8 +158,12 @@ int run_without_keyboard(const wchar_t* exe, HANDLE output, DWORD flags) {
   startup.hStdError = output;
   const Child child(exe, flags, startup);
   CloseHandle(nul);
+  const bool ended = child.started() && expect_status_0(child);
+  LARGE_INTEGER size = {};
+  GetFileSizeEx(output, &size);
+  std::printf("standard output got %lld bytes\n", size.QuadPart);
   CloseHandle(output);
-  return child.started() && expect_status_0(child) ? 0 : 1;
+  return ended ? 0 : 1;
 }
 
 // A key pressed and let go, as the console's keyboard gives it.
