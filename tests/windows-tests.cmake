@@ -17,11 +17,18 @@ if(CMAKE_CROSSCOMPILING)
   find_program(MINGW_OBJDUMP NAMES x86_64-w64-mingw32-objdump objdump)
   add_test(NAME imports
     COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/imports.sh ${MINGW_OBJDUMP} $<TARGET_FILE:revlist>)
-  # What Windows reads from the headers and the resources (cmake/windows-exe.cmake).
-  add_test(NAME exe_properties
-    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/exe-properties.sh ${MINGW_OBJDUMP}
-      $<TARGET_FILE:revlist> ${REVLIST_WINDOWS_MINIMUM}
-      ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
+  # What Windows reads from the headers and the resources (cmake/windows-exe.cmake),
+  # of the build's revlist.exe and of the one that package.zip unpacks.
+  set(exe_properties sh ${CMAKE_CURRENT_SOURCE_DIR}/exe-properties.sh ${MINGW_OBJDUMP})
+  set(exe_versions ${REVLIST_WINDOWS_MINIMUM} ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
+  add_test(NAME exe_properties COMMAND ${exe_properties} $<TARGET_FILE:revlist> ${exe_versions})
+  if(TEST package.zip AND CMAKE_CROSSCOMPILING_EMULATOR)  # else a skip
+    add_test(NAME package.zip.exe_properties COMMAND ${exe_properties}
+      ${CMAKE_CURRENT_BINARY_DIR}/package-zip/unpacked/revlist-${PROJECT_VERSION}-win64/revlist.exe
+      ${exe_versions})
+    set_tests_properties(package.zip PROPERTIES FIXTURES_SETUP zip)
+    set_tests_properties(package.zip.exe_properties PROPERTIES FIXTURES_REQUIRED zip)
+  endif()
   if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
     revlist_skip_test(wine "Wine, which runs the Windows tests here, is not installed")
     return()
