@@ -141,20 +141,21 @@ endforeach()
 
 # cmd.exe in Wine's console: a paste while revlist.exe waits, and a command
 # typed after a pause; `> CON` on a Western system, whose OEM code page
-# lacks the labels' letters, and on a Russian one set to UTF-8 with chcp,
-# where the OEM bytes would read as others; `> NUL`; `< NUL`, which waits
+# lacks the labels' letters, and on a Russian one set to UTF-8 or to its
+# ANSI code page with chcp, where the OEM bytes would read as others; `> NUL`; `< NUL`, which waits
 # for a key from the console all the same; `2> CON` set to UTF-8;
-# and `> out.txt` after chcp, which leaves redirected output in the OEM
-# code page.
+# and `> out.txt` after chcp (to the ANSI code page, 1251, too), which
+# leaves redirected output in the OEM code page.
 set(wine_cmd ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:revlist> ${transcript})
 wine_console_test(ru_RU.cmd.paste ru_RU wine-cmd.sh ${wine_cmd} paste)
 wine_console_test(ru_RU.cmd.pause ru_RU wine-cmd.sh ${wine_cmd} pause)
 wine_console_test(C.cmd.con C wine-cmd.sh ${wine_cmd} con)
 wine_console_test(ru_RU.cmd.con ru_RU wine-cmd.sh ${wine_cmd} con 65001)
+wine_console_test(ru_RU.cmd.con.1251 ru_RU wine-cmd.sh ${wine_cmd} con 1251)
 wine_console_test(C.cmd.nul C wine-cmd.sh ${wine_cmd} nul)
 wine_console_test(ru_RU.cmd.input ru_RU wine-cmd.sh ${wine_cmd} input)
 wine_console_test(ru_RU.cmd.error ru_RU wine-cmd.sh ${wine_cmd} error CP866)
-foreach(code_page 65001 1252)
+foreach(code_page 65001 1252 1251)
   wine_console_test(ru_RU.cmd.file.${code_page} ru_RU wine-cmd.sh ${wine_cmd} file ${code_page} CP866)
 endforeach()
 wine_console_test(C.cmd.file.866 C wine-cmd.sh ${wine_cmd} file 866 CP437)
