@@ -6,8 +6,7 @@
 set(CPACK_PACKAGE_NAME revlist)
 set(CPACK_PACKAGE_VENDOR "the revlist authors")
 set(CPACK_PACKAGE_CONTACT "${REVLIST_PACKAGE_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-  "Reverses a doubly linked list of letters under Russian labels")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION "\
 revlist fills a list with the letters A to J, moves them one by one to the
 front of a second list, echoing each, and shows both lists and their sizes
