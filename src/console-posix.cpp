@@ -123,7 +123,16 @@ std::string output_failure() {
 
 std::string conversion_failure() {
   const UserLocale& user = user_locale();
-  return load_failure(user.locale.locale_name, user.locale.load_error, user.converter);
+  // The locale comes first: without it, the converter is only the default's.
+  if (const int error = user.locale.load_error; error != 0) {
+    return std::string("cannot load the locale ") + user.locale.locale_name + ": " +
+           std::strerror(error);
+  }
+  if (const int error = user.converter.open_error(); error != 0) {
+    return "cannot convert from CP1251 into " + user.converter.codeset() + ": " +
+           std::strerror(error);
+  }
+  return {};
 }
 
 void wait_for_key() {
