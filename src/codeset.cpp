@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -81,9 +82,10 @@ std::string Converter::convert(const std::string& text) {
   if (!is_open()) return ascii_only(text.substr(0, size));
 
   // Each Windows-1251 byte is one character, and no locale's codeset takes
-  // more than MB_LEN_MAX bytes for one, so the result always fits. Locale
-  // codesets have no shift states, so a text needs no closing call.
-  std::string result(MB_LEN_MAX * size, '\0');
+  // more than MB_LEN_MAX bytes for one, so the result always fits; one byte
+  // more, for iconv takes no empty buffer. Locale codesets have no shift
+  // states, so a text needs no closing call.
+  std::vector<char> result((MB_LEN_MAX * size) + 1);
   // iconv takes its input through a pointer to non-const, but only reads it.
   char* in = const_cast<char*>(text.c_str());
   std::size_t in_left = size;
@@ -98,8 +100,7 @@ std::string Converter::convert(const std::string& text) {
     ++in;
     --in_left;
   }
-  result.resize(result.size() - out_left);
-  return result;
+  return {result.data(), out};
 }
 
 bool is_builtin_locale(std::string_view locale_name) {

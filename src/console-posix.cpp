@@ -21,9 +21,11 @@
 
 namespace {
 
-// std::cout's buffer: it keeps what is written until a flush, or until it
-// is full, then writes all of it to standard output. A descriptor that is
-// non-blocking and momentarily full is waited on; the first failure is
+// std::cout's buffer: it keeps what is written until a flush, then writes
+// all of it to standard output. Each line is flushed, and the longest is
+// far shorter than the buffer, so it never fills; if it did, the stream
+// would fail, as std::streambuf's own overflow makes it. A descriptor that
+// is non-blocking and momentarily full is waited on; the first failure is
 // remembered, and what was kept is dropped.
 class OutputBuffer : public std::streambuf {
  public:
@@ -32,21 +34,9 @@ class OutputBuffer : public std::streambuf {
   [[nodiscard]] int error() const { return error_; }
 
  protected:
-  int_type overflow(int_type c) override {
-    if (sync() != 0) return traits_type::eof();
-    if (!traits_type::eq_int_type(c, traits_type::eof())) {
-      *pptr() = traits_type::to_char_type(c);
-      pbump(1);
-    }
-    return traits_type::not_eof(c);
-  }
-
+  // One copy, where std::streambuf's own takes a loop and more checks.
   std::streamsize xsputn(const char* s, std::streamsize n) override {
-    if (n > epptr() - pptr()) {
-      if (sync() != 0) return 0;
-      // Too long to keep: it goes out at once, after what was kept.
-      if (n > epptr() - pptr()) return write_all(s, static_cast<std::size_t>(n)) ? n : 0;
-    }
+    if (n > epptr() - pptr()) return 0;
     std::memcpy(pptr(), s, static_cast<std::size_t>(n));
     pbump(static_cast<int>(n));
     return n;
