@@ -10,11 +10,13 @@
 #include <xlocale.h>  // nl_langinfo_l on macOS
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -106,10 +108,8 @@ std::string Converter::convert(const std::string& text) {
 bool is_builtin_locale(std::string_view locale_name) {
   // C and POSIX are ASCII, which says nothing about the terminal, and the
   // C.UTF-8 locale is UTF-8 by definition; no name at all is C.
-  for (const std::string_view name : {"", "C", "POSIX", "C.UTF-8", "C.utf8"}) {
-    if (locale_name == name) return true;
-  }
-  return false;
+  constexpr std::string_view builtin[] = {"", "C", "POSIX", "C.UTF-8", "C.utf8"};
+  return std::find(std::begin(builtin), std::end(builtin), locale_name) != std::end(builtin);
 }
 
 LocaleCodeset locale_codeset() {
@@ -134,7 +134,7 @@ LocaleCodeset locale_codeset() {
   const char* found = nl_langinfo_l(CODESET, named);
   const bool ascii = std::strcmp(found, "ANSI_X3.4-1968") == 0 ||
                      std::strcmp(found, "ASCII") == 0 || std::strcmp(found, "US-ASCII") == 0;
-  LocaleCodeset locale{name, ascii || *found == '\0' ? "UTF-8" : found, 0};
+  LocaleCodeset locale{name, ascii ? "UTF-8" : found, 0};
   freelocale(named);
   return locale;
 }
