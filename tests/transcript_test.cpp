@@ -1,16 +1,13 @@
 // The built program, run as from a shell with redirections: all of what it
 // writes, byte for byte, and how it ends.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -42,6 +39,9 @@ const LocaleCase kLocaleCases[] = {
     {"NoLocaleVariablesMeansUtf8", {}, nullptr, "UTF-8"},
     {"UninstalledLocaleMeansUtf8", {"LC_ALL=xx_XX.NO-SUCH"}, nullptr, "UTF-8"},
     {"NoLocaleNameMeansUtf8", {"LC_ALL=../ru_RU.KOI8-R"}, nullptr, "UTF-8"},
+    // An ASCII locale (en_US.US-ASCII on the BSDs) says nothing about the
+    // terminal either.
+    {"AsciiLocaleMeansUtf8", {"LANG=en_US.ANSI_X3.4-1968"}, "en_US.ANSI_X3.4-1968", "UTF-8"},
     {"RussianUtf8", {"LANG=ru_RU.UTF-8"}, "ru_RU.UTF-8", "UTF-8"},
     {"Koi8rByLang", {"LANG=ru_RU.KOI8-R"}, "ru_RU.KOI8-R", "KOI8-R"},
     {"Koi8rByLcCtype", {"LANG=C.UTF-8", "LC_CTYPE=ru_RU.KOI8-R"}, "ru_RU.KOI8-R", "KOI8-R"},
@@ -85,39 +85,6 @@ TEST(Transcript, ListsAndLinesAreInOrder) {
   ASSERT_EQ(lines.size(), expected.size());
   for (std::size_t i = 0; i < lines.size(); ++i)
     EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
-}
-
-// Whether localedef made en_US in ASCII at `path`.
-bool made_ascii_locale(const std::string& path) {
-  const char* const argv[] = {"localedef", "-f",         "ANSI_X3.4-1968", "-i",
-                              "en_US",     path.c_str(), nullptr};
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&quiet, STDOUT_FILENO, STDERR_FILENO);
-  pid_t pid = 0;
-  int status = -1;
-  // posix_spawnp takes its arguments through pointers to non-const, but only reads them.
-  const bool spawned =
-      posix_spawnp(&pid, argv[0], &quiet, nullptr, const_cast<char**>(argv), environ) == 0;
-  posix_spawn_file_actions_destroy(&quiet);
-  return spawned && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-         WEXITSTATUS(status) == 0;
-}
-
-// A locale whose codeset is ASCII (en_US.US-ASCII on the BSDs) says nothing
-// about the terminal either. glibc finds one in LOCPATH, made here.
-TEST(Transcript, AsciiLocaleMeansUtf8) {
-  char directory[] = "/tmp/revlist-locale-XXXXXX";
-  ASSERT_NE(mkdtemp(directory), nullptr);
-  if (made_ascii_locale(std::string(directory) + "/en_US.ascii")) {
-    expect_success(run_revlist({"LOCPATH=" + std::string(directory), "LC_ALL=en_US.ascii"}),
-                   utf8_transcript());
-    std::filesystem::remove_all(directory);
-  } else {
-    std::filesystem::remove_all(directory);
-    GTEST_SKIP() << "localedef cannot make en_US in ASCII (the locales package)";
-  }
 }
 
 TEST(Transcript, ArgumentsChangeNothing) {
