@@ -1,14 +1,11 @@
 /* The least any program can do for revlist's output in a UTF-8 locale: the
-   same bytes, in the same five writes, with nothing else. */
+   same bytes, in the same five writes, with nothing else. transcript.h holds
+   the lines of tests/transcript.txt as C strings; bench/run makes it. */
 #include <string.h>
 #include <unistd.h>
 
 static const char *const lines[] = {
-    "Размер списка lst = 10\n",
-    "Содержимое lst: ABCDEFGHIJ\n",
-    "\n",
-    "Размер списка revlst = 10\n",
-    "Реверсированное содержимое списка: JIHGFEDCBA",
+#include "transcript.h"
 };
 
 int main(void) {

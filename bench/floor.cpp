@@ -1,12 +1,15 @@
 // revlist's output in a UTF-8 locale through std::cout, with the same
 // flushes, and none of its own work: no lists, no locale, no conversion.
+// transcript.h holds the lines of tests/transcript.txt; bench/run makes it.
 #include <iostream>
 
+namespace {
+const char* const lines[] = {
+#include "transcript.h"
+};
+}  // namespace
+
 int main() {
-  std::cout << "Размер списка lst = 10\n" << std::flush;
-  std::cout << "Содержимое lst: ABCDEFGHIJ\n" << std::flush;
-  std::cout << "\n" << std::flush;
-  std::cout << "Размер списка revlst = 10\n" << std::flush;
-  std::cout << "Реверсированное содержимое списка: JIHGFEDCBA" << std::flush;
+  for (const char* const line : lines) std::cout << line << std::flush;
   return 0;
 }

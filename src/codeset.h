@@ -17,7 +17,9 @@ class Converter {
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
 
-  /// `text` read up to its first NUL and converted as to_codeset says.
+  /// Returns Windows-1251 `text`, read up to its first NUL, in the codeset.
+  /// Whatever the codeset cannot show becomes one '?' a character; a codeset
+  /// iconv does not know keeps only the ASCII part.
   std::string convert(const std::string& text);
 
   /// The codeset it converts into, as it was given.
@@ -33,13 +35,12 @@ class Converter {
   std::string codeset_;
   iconv_t cd_;
   int open_error_;
-  bool may_have_shift_states_;  // whether a text ends with a call to return to the initial state
 };
 
-/// The codeset that the C library itself defines for the locale named
-/// `locale_name`, as locale_codeset() gives it: "UTF-8" for C, POSIX (or no
-/// name) and C.UTF-8; nullptr for a locale that only its files can say.
-const char* defined_codeset(std::string_view locale_name);
+/// Whether `locale_name` is one of the locales that the C library builds in
+/// (C, POSIX, C.UTF-8, or no name at all), for which revlist writes UTF-8
+/// without looking the locale up.
+bool is_builtin_locale(std::string_view locale_name);
 
 /// The locale that LC_ALL, LC_CTYPE or LANG names, and its codeset.
 struct LocaleCodeset {
@@ -51,16 +52,5 @@ struct LocaleCodeset {
 /// The user's locale and its codeset. The C locale, one that is not
 /// installed, and one that could not be loaded give "UTF-8".
 LocaleCodeset locale_codeset();
-
-/// Why text that `converter` converts for the locale named `locale_name`
-/// does not read as that locale expects: the locale is there but could not
-/// be loaded (`load_error`, as LocaleCodeset has it), or the converter could
-/// not be opened. Empty where neither happened.
-std::string load_failure(const char* locale_name, int load_error, const Converter& converter);
-
-/// Returns Windows-1251 `text`, read up to its first NUL, in the iconv
-/// encoding `codeset`. Whatever the target cannot show becomes one '?' a
-/// character; an encoding iconv does not know keeps only the ASCII part.
-std::string to_codeset(const std::string& text, const char* codeset);
 
 #endif  // REVLIST_CODESET_H_

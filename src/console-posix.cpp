@@ -21,11 +21,13 @@
 
 namespace {
 
-// std::cout's buffer: it keeps what is written until a flush, or until it
-// is full, then writes all of it to standard output. A descriptor that is
-// non-blocking and momentarily full is waited on; a failure is remembered,
-// what was kept is dropped, and the stream fails, so that nothing more is
-// written.
+// std::cout's buffer: it keeps what is written until a flush, then writes
+// all of it to standard output. Each line is flushed, and the longest is
+// far shorter than the buffer, so it never fills; if it did, the stream
+// would fail, as std::streambuf's own overflow makes it. A descriptor that
+// is non-blocking and momentarily full is waited on; a failure is
+// remembered, what was kept is dropped, and the stream fails, so that
+// nothing more is written.
 class OutputBuffer : public std::streambuf {
  public:
   OutputBuffer() { setp(std::begin(kept_), std::end(kept_)); }
@@ -36,13 +38,12 @@ class OutputBuffer : public std::streambuf {
   [[nodiscard]] int error() const { return error_; }
 
  protected:
-  int_type overflow(int_type c) override {
-    if (sync() != 0) return traits_type::eof();
-    if (!traits_type::eq_int_type(c, traits_type::eof())) {
-      *pptr() = traits_type::to_char_type(c);
-      pbump(1);
-    }
-    return traits_type::not_eof(c);
+  // One copy, where std::streambuf's own takes a loop and more checks.
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    if (n > epptr() - pptr()) return 0;
+    std::memcpy(pptr(), s, static_cast<std::size_t>(n));
+    pbump(static_cast<int>(n));
+    return n;
   }
 
   int sync() override {
@@ -144,7 +145,16 @@ std::string output_failure() {
 
 std::string conversion_failure() {
   const UserLocale& user = user_locale();
-  return load_failure(user.locale.locale_name, user.locale.load_error, user.converter);
+  // The locale comes first: without it, the converter is only the default's.
+  if (const int error = user.locale.load_error; error != 0) {
+    return std::string("cannot load the locale ") + user.locale.locale_name + ": " +
+           std::strerror(error);
+  }
+  if (const int error = user.converter.open_error(); error != 0) {
+    return "cannot convert from CP1251 into " + user.converter.codeset() + ": " +
+           std::strerror(error);
+  }
+  return {};
 }
 
 void wait_for_key() {

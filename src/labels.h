@@ -14,4 +14,8 @@ inline constexpr char revlst_contents_label[] =  // "Реверсированн�
     "\xD0\xE5\xE2\xE5\xF0\xF1\xE8\xF0\xEE\xE2\xE0\xED\xED\xEE\xE5 "
     "\xF1\xEE\xE4\xE5\xF0\xE6\xE8\xEC\xEE\xE5 \xF1\xEF\xE8\xF1\xEA\xE0: ";
 
+// Each label, in the order that the transcript shows them.
+inline constexpr const char* all_labels[] = {lst_size_label, lst_contents_label, revlst_size_label,
+                                             revlst_contents_label};
+
 #endif  // REVLIST_LABELS_H_

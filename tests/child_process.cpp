@@ -60,15 +60,17 @@ void drain(int& out_fd, int& err_fd, Outcome& outcome,
   }
 }
 
-// Whether the process sleeps, as /proc shows it: blocked in a call, not
-// running or spinning, and not ended.
-bool asleep(pid_t pid) {
+// The process's state as /proc shows it: 'S' where it sleeps, blocked in a
+// call, not running or spinning; 'Z' where it has ended.
+char state_of(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
   std::getline(stat, line);
-  const std::size_t end_of_name = line.rfind(')');
-  return end_of_name != std::string::npos && line.compare(end_of_name, 3, ") S") == 0;
+  const std::size_t end_of_name = line.rfind(") ");
+  return end_of_name == std::string::npos ? '?' : line[end_of_name + 2];
 }
+
+bool asleep(pid_t pid) { return state_of(pid) == 'S'; }
 
 // Reads the output until it has been quiet for a while with revlist asleep
 // each time it is looked at; whether it came to that. Where standard output
@@ -120,7 +122,8 @@ struct Streams {
   int terminal_master = -1;  // kept open so that the terminal does not hang up
   int out_pipe[2] = {-1, -1};
   int err_pipe[2] = {-1, -1};
-  int output = -1;  // for standard output: a file
+  int output = -1;    // for standard output: a file
+  bool full = false;  // the pipe on standard output is full until revlist waits on it
 };
 
 void open_input(Input in, Streams& streams) {
@@ -164,6 +167,7 @@ void open_output(Output out, Streams& streams) {
       }
       while (write(out_pipe[1], filler.data(), 1) > 0) {
       }
+      streams.full = true;
     }
   }
   if (out == Output::kFileTooLarge) {
@@ -251,6 +255,12 @@ Outcome collect(pid_t pid, Streams& streams) {
     outcome.err_at_the_wait = outcome.err;
     if (write(streams.keys, "y", 1) != 1) outcome.err += "cannot type the key\n";
     close(streams.keys);
+  }
+  // Read nothing until revlist sleeps, waiting on its full output, or ends.
+  for (char state = '?';
+       streams.full && state != 'S' && state != 'Z' && std::chrono::steady_clock::now() < deadline;
+       state = state_of(pid)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   drain(streams.out_pipe[0], streams.err_pipe[0], outcome, deadline);
   while (waitpid(pid, &outcome.status, WNOHANG) == 0) {

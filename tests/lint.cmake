@@ -4,7 +4,7 @@ find_program(CLANG_FORMAT_EXECUTABLE clang-format)
 find_program(CLANG_TIDY_EXECUTABLE clang-tidy)
 
 # The format check reads the whole tree, so the native test build alone does it.
-if(NOT CMAKE_CROSSCOMPILING AND NOT REVLIST_FUZZ)
+if(NOT CMAKE_CROSSCOMPILING)
   file(GLOB formatted_files CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.h
     ${PROJECT_SOURCE_DIR}/tests/*.cpp ${PROJECT_SOURCE_DIR}/tests/*.h

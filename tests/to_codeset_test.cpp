@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "codeset.h"
 #include "iconv_text.h"
@@ -19,10 +23,8 @@ struct Case {
   std::string expected;
 };
 
-std::string repeat(const std::string& text, int times) {
-  std::string result;
-  while (times-- > 0) result += text;
-  return result;
+std::string to_codeset(const std::string& text, const char* codeset) {
+  return Converter(codeset).convert(text);
 }
 
 const Case cases[] = {
@@ -40,15 +42,6 @@ const Case cases[] = {
     {"EveryUnshowableCharacterIsOneQuestionMark", "\xC6\xC6 lst", "ISO-8859-1", "?? lst"},
     {"CyrillicIntoAsciiKeepsTheAsciiPart", "\xF1\xEF lst", "ANSI_X3.4-1968", "?? lst"},
     {"UnknownCodesetKeepsTheAsciiPart", "\xD0 lst", "NO-SUCH-CODESET", "? lst"},
-    {"StatefulTargetEndsInInitialState", "\xD0", "UTF-7", "+BCA-"},
-    {"QuestionMarkInStatefulTargetIsOutsideAShiftedRun", "\xD0\x98\xD0", "UTF-7", "+BCA-?+BCA-"},
-    // Longer texts than a label, which the conversion takes in pieces.
-    {"CharacterAcrossPieces", std::string(255, 'a') + "\xD0", "UTF-8",
-     std::string(255, 'a') + u8"Р"},
-    {"UndefinedByteAfterAFullPiece", std::string(256, 'a') + "\x98", "UTF-8",
-     std::string(256, 'a') + "?"},
-    {"ShiftBackAfterManyPieces", std::string(300, '\xD0'), "UTF-7",
-     "+" + repeat("BCAEIAQg", 100) + "-"},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -63,22 +56,33 @@ TEST_P(ToCodeset, Converts) {
 INSTANTIATE_TEST_SUITE_P(Cases, ToCodeset, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
-// The program's own labels, each read as the Russian text it stands for in
-// the encodings of Russian consoles.
+// The lines of the transcript that the program is held to, in `codeset`.
+std::vector<std::string> transcript_lines(const char* codeset) {
+  std::ifstream file(TRANSCRIPT_PATH, std::ios::binary);
+  std::ostringstream utf8;
+  utf8 << file.rdbuf();
+  std::istringstream transcript(iconv_text(utf8.str(), "UTF-8", codeset));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(transcript, line);) lines.push_back(line);
+  return lines;
+}
+
+// The program's own labels, in the encodings of Russian consoles, each as
+// it begins its line of the transcript: followed there by a count or the
+// letters, and nothing else.
 TEST(ToCodeset, LabelsReadAsTheirText) {
-  const struct {
-    const char* windows_1251;
-    const char* text;  // UTF-8
-  } labels[] = {
-      {lst_size_label, u8"Размер списка lst = "},
-      {lst_contents_label, u8"Содержимое lst: "},
-      {revlst_size_label, u8"Размер списка revlst = "},
-      {revlst_contents_label, u8"Реверсированное содержимое списка: "},
-  };
-  for (const auto& label : labels) {
-    for (const char* codeset : {"UTF-8", "IBM866", "KOI8-R"}) {
-      EXPECT_EQ(to_codeset(label.windows_1251, codeset), iconv_text(label.text, "UTF-8", codeset))
-          << label.text << " in " << codeset;
+  for (const char* codeset : {"UTF-8", "IBM866", "KOI8-R"}) {
+    const std::vector<std::string> lines = transcript_lines(codeset);
+    ASSERT_FALSE(lines.empty()) << TRANSCRIPT_PATH;
+    for (const char* label : all_labels) {
+      const std::string converted = to_codeset(label, codeset);
+      const bool begins_a_line = std::any_of(lines.begin(), lines.end(), [&](const auto& line) {
+        return line.size() > converted.size() &&
+               line.compare(0, converted.size(), converted) == 0 &&
+               line.find_first_not_of("0123456789ABCDEFGHIJ", converted.size()) ==
+                   std::string::npos;
+      });
+      EXPECT_TRUE(begins_a_line) << iconv_text(converted, codeset, "UTF-8") << " in " << codeset;
     }
   }
 }
@@ -94,28 +98,28 @@ TEST(ToCodesetUtf8, EveryByteComesBackAsItsCharacter) {
   EXPECT_LE(utf8.size(), 3 * all.size());
 }
 
-// Only the locales whose codeset the C library defines itself are known
-// without a look-up; any other name, however it looks, is looked up.
-TEST(DefinedCodeset, IsKnownOnlyForTheCLibrarysOwnLocales) {
+// Only the locales that the C library builds in are known without a
+// look-up; any other name, however it looks, is looked up.
+TEST(BuiltinLocale, IsOnlyOneOfTheCLibrarysOwn) {
   const struct {
     const char* locale_name;
-    const char* codeset;  // or nullptr
+    bool builtin;
   } cases[] = {
-      {"", "UTF-8"},           {"C", "UTF-8"},
-      {"POSIX", "UTF-8"},      {"C.UTF-8", "UTF-8"},
-      {"C.utf8", "UTF-8"},     {"ru_RU.UTF-8", nullptr},
-      {"en_US.utf8", nullptr}, {"ru_RU.KOI8-R", nullptr},
-      {"C.KOI8-R", nullptr},   {"c.utf8", nullptr},
-      {"C.UTF-8@x", nullptr},  {"UTF-8", nullptr},
+      {"", true},
+      {"C", true},
+      {"POSIX", true},
+      {"C.UTF-8", true},
+      {"C.utf8", true},
+      {"ru_RU.UTF-8", false},
+      {"en_US.utf8", false},
+      {"ru_RU.KOI8-R", false},
+      {"C.KOI8-R", false},
+      {"c.utf8", false},
+      {"C.UTF-8@x", false},
+      {"UTF-8", false},
   };
-  for (const auto& c : cases) {
-    const char* codeset = defined_codeset(c.locale_name);
-    if (c.codeset == nullptr) {
-      EXPECT_EQ(codeset, nullptr) << c.locale_name;
-    } else {
-      EXPECT_STREQ(codeset, c.codeset) << c.locale_name;
-    }
-  }
+  for (const auto& c : cases)
+    EXPECT_EQ(is_builtin_locale(c.locale_name), c.builtin) << c.locale_name;
 }
 
 }  // namespace

@@ -15,9 +15,6 @@
 
 namespace {
 
-const char* const labels[] = {lst_size_label, lst_contents_label, revlst_size_label,
-                              revlst_contents_label};
-
 std::wstring decode(const std::string& bytes, unsigned code_page) {
   if (bytes.empty()) return {};
   const int length = static_cast<int>(bytes.size());
@@ -70,7 +67,7 @@ TEST_F(Russian, EveryByteGivesOneByte) {
 
 // CharToOemA's bytes, one for each letter, which read as the label in CP866.
 TEST_F(Russian, LabelsReadAsTheirTextInCp866) {
-  for (const char* const label : labels) {
+  for (const char* const label : all_labels) {
     const std::string oem = to_oem(label);
     EXPECT_EQ(oem.size(), std::string(label).size());
     EXPECT_EQ(decode(oem, 866), text_of(label));
@@ -78,7 +75,7 @@ TEST_F(Russian, LabelsReadAsTheirTextInCp866) {
 }
 
 TEST_F(Greek, CyrillicLettersBecomeQuestionMarks) {
-  for (const char* const label : labels) {
+  for (const char* const label : all_labels) {
     EXPECT_EQ(to_oem(label), ascii_or_question_marks(text_of(label)));
   }
 }
@@ -88,7 +85,7 @@ TEST_F(Greek, CyrillicLettersBecomeQuestionMarks) {
 TEST_F(Greek, IntoTheOemCodePage) { EXPECT_EQ(to_oem("\xAB lst"), "? lst"); }
 
 TEST_F(Japanese, LabelsReadAsTheirTextInCp932) {
-  for (const char* const label : labels) {
+  for (const char* const label : all_labels) {
     const std::string oem = to_oem(label);
     EXPECT_EQ(decode(oem, 932), text_of(label));
     // Each Cyrillic letter takes two bytes.
@@ -99,7 +96,7 @@ TEST_F(Japanese, LabelsReadAsTheirTextInCp932) {
 }
 
 TEST(ToCodePage, Utf8TakesNoDefaultCharAndLosesNothing) {
-  for (const char* const label : labels) {
+  for (const char* const label : all_labels) {
     EXPECT_EQ(decode(to_code_page(label, CP_UTF8), CP_UTF8), text_of(label));
   }
 }

@@ -6,13 +6,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "child_process.h"
 #include "iconv_text.h"
-#include "labels.h"
 
 namespace {
 
@@ -28,21 +30,24 @@ struct LocaleCase {
   std::vector<std::string> env;
   const char* needs_locale;  // or nullptr
   const char* codeset;       // the transcript's encoding
-  std::size_t size;
 };
 
 const LocaleCase kLocaleCases[] = {
-    {"CUtf8", {"LC_ALL=C.UTF-8"}, nullptr, "UTF-8", 187},
-    {"CLocaleMeansUtf8", {"LC_ALL=C"}, nullptr, "UTF-8", 187},
-    {"PosixLocaleMeansUtf8", {"LANG=POSIX"}, nullptr, "UTF-8", 187},
-    {"NoLocaleVariablesMeansUtf8", {}, nullptr, "UTF-8", 187},
-    {"UninstalledLocaleMeansUtf8", {"LC_ALL=xx_XX.NO-SUCH"}, nullptr, "UTF-8", 187},
-    {"RussianUtf8", {"LANG=ru_RU.UTF-8"}, "ru_RU.UTF-8", "UTF-8", 187},
-    {"Koi8rByLang", {"LANG=ru_RU.KOI8-R"}, "ru_RU.KOI8-R", "KOI8-R", 122},
-    {"Koi8rByLcCtype", {"LANG=C.UTF-8", "LC_CTYPE=ru_RU.KOI8-R"}, "ru_RU.KOI8-R", "KOI8-R", 122},
-    {"LcAllOverridesLcCtype", {"LC_CTYPE=ru_RU.KOI8-R", "LC_ALL=C.UTF-8"}, nullptr, "UTF-8", 187},
-    {"CLcCtypeOverridesLang", {"LANG=ru_RU.KOI8-R", "LC_CTYPE=C"}, nullptr, "UTF-8", 187},
-    {"EmptyLcAllIsPassedOver", {"LC_ALL=", "LANG=ru_RU.KOI8-R"}, "ru_RU.KOI8-R", "KOI8-R", 122},
+    {"CUtf8", {"LC_ALL=C.UTF-8"}, nullptr, "UTF-8"},
+    {"CLocaleMeansUtf8", {"LC_ALL=C"}, nullptr, "UTF-8"},
+    {"PosixLocaleMeansUtf8", {"LANG=POSIX"}, nullptr, "UTF-8"},
+    {"NoLocaleVariablesMeansUtf8", {}, nullptr, "UTF-8"},
+    {"UninstalledLocaleMeansUtf8", {"LC_ALL=xx_XX.NO-SUCH"}, nullptr, "UTF-8"},
+    {"NoLocaleNameMeansUtf8", {"LC_ALL=../ru_RU.KOI8-R"}, nullptr, "UTF-8"},
+    // An ASCII locale (en_US.US-ASCII on the BSDs) says nothing about the
+    // terminal either.
+    {"AsciiLocaleMeansUtf8", {"LANG=en_US.ANSI_X3.4-1968"}, "en_US.ANSI_X3.4-1968", "UTF-8"},
+    {"RussianUtf8", {"LANG=ru_RU.UTF-8"}, "ru_RU.UTF-8", "UTF-8"},
+    {"Koi8rByLang", {"LANG=ru_RU.KOI8-R"}, "ru_RU.KOI8-R", "KOI8-R"},
+    {"Koi8rByLcCtype", {"LANG=C.UTF-8", "LC_CTYPE=ru_RU.KOI8-R"}, "ru_RU.KOI8-R", "KOI8-R"},
+    {"LcAllOverridesLcCtype", {"LC_CTYPE=ru_RU.KOI8-R", "LC_ALL=C.UTF-8"}, nullptr, "UTF-8"},
+    {"CLcCtypeOverridesLang", {"LANG=ru_RU.KOI8-R", "LC_CTYPE=C"}, nullptr, "UTF-8"},
+    {"EmptyLcAllIsPassedOver", {"LC_ALL=", "LANG=ru_RU.KOI8-R"}, "ru_RU.KOI8-R", "KOI8-R"},
 };
 
 void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.name; }
@@ -54,9 +59,7 @@ TEST_P(TranscriptInLocale, IsTheWholeTranscriptInTheLocalesEncoding) {
   if (c.needs_locale != nullptr && !has_locale(c.needs_locale)) {
     GTEST_SKIP() << c.needs_locale << " is not installed (localedef can make it)";
   }
-  const std::string expected = iconv_text(utf8_transcript(), "UTF-8", c.codeset);
-  ASSERT_EQ(expected.size(), c.size);
-  expect_success(run_revlist(c.env), expected);
+  expect_success(run_revlist(c.env), iconv_text(utf8_transcript(), "UTF-8", c.codeset));
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, TranscriptInLocale, testing::ValuesIn(kLocaleCases),
@@ -64,23 +67,24 @@ INSTANTIATE_TEST_SUITE_P(Locales, TranscriptInLocale, testing::ValuesIn(kLocaleC
                            return info.param.name;
                          });
 
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(text.substr(start, end - start));
+  }
+  lines.push_back(text.substr(start));  // the last line has no line end
+  return lines;
+}
+
 TEST(Transcript, ListsAndLinesAreInOrder) {
   // The same transcript, read line by line, so that a failure says which
   // step went wrong.
-  const Outcome run = run_revlist({"LC_ALL=C.UTF-8"});
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1) {
-    lines.push_back(run.out.substr(start, end - start));
-  }
-  lines.push_back(run.out.substr(start));  // the last line has no line end
-  ASSERT_EQ(lines.size(), 5U) << run.out;
-  const auto label = [](const char* stored) { return iconv_text(stored, "CP1251", "UTF-8"); };
-  EXPECT_EQ(lines[0], label(lst_size_label) + "10");
-  EXPECT_EQ(lines[1], label(lst_contents_label) + "ABCDEFGHIJ");
-  EXPECT_EQ(lines[2], "");
-  EXPECT_EQ(lines[3], label(revlst_size_label) + "10");
-  EXPECT_EQ(lines[4], label(revlst_contents_label) + "JIHGFEDCBA");
+  const std::vector<std::string> lines = lines_of(run_revlist({"LC_ALL=C.UTF-8"}).out);
+  const std::vector<std::string> expected = lines_of(utf8_transcript());
+  ASSERT_EQ(lines.size(), expected.size());
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    EXPECT_EQ(lines[i], expected[i]) << "line " << i + 1;
 }
 
 TEST(Transcript, ArgumentsChangeNothing) {
@@ -132,6 +136,44 @@ TEST(Transcript, FullDiskIsReportedAfterTheWait) {
 TEST(Transcript, OutputWithoutAReaderIsReportedAfterTheWait) {
   if (access("/proc/self/stat", R_OK) != 0) GTEST_SKIP() << "no /proc to see revlist wait";
   expect_failure_reported_after_the_wait(Output::kNoReader, EPIPE);
+}
+
+std::string read_source(const char* path) {
+  std::ifstream file(std::string(SOURCE_DIR) + "/" + path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The README shows the transcript as a block of its own.
+TEST(TranscriptInDocs, IsTheReadmesExample) {
+  EXPECT_NE(read_source("README.md").find("```\n" + utf8_transcript() + "\n```\n"),
+            std::string::npos);
+}
+
+// The manual page writes its Cyrillic letters as \[uXXXX] escapes, so that
+// the page is ASCII; read back, they are the transcript.
+TEST(TranscriptInDocs, IsTheManualPagesExample) {
+  const std::string page = read_source("doc/revlist.1");
+  const std::string begin = ".ie '\\*(.T'utf8' \\{\\\n";
+  const std::size_t start = page.find(begin);
+  ASSERT_NE(start, std::string::npos) << "no utf8 block";
+  const std::size_t end = page.find("\n.\\}", start);
+  ASSERT_NE(end, std::string::npos) << "no end of the utf8 block";
+  std::string example;
+  for (std::size_t i = start + begin.size(); i < end; ++i) {
+    if (page.compare(i, 3, "\\[u") != 0) {
+      example += page[i];
+      continue;
+    }
+    const std::size_t close = page.find(']', i);
+    const unsigned long code = std::strtoul(page.substr(i + 3, close - i - 3).c_str(), nullptr, 16);
+    const unsigned char utf16[] = {static_cast<unsigned char>(code >> 8),
+                                   static_cast<unsigned char>(code & 0xFF)};
+    example += iconv_text(std::string(utf16, utf16 + 2), "UTF-16BE", "UTF-8");
+    i = close;
+  }
+  EXPECT_EQ(example, utf8_transcript());
 }
 
 }  // namespace
