@@ -155,13 +155,20 @@ TEST(TranscriptInDocs, IsTheReadmesExample) {
 // the page is ASCII; read back, they are the transcript.
 TEST(TranscriptInDocs, IsTheManualPagesExample) {
   const std::string page = read_source("doc/revlist.1");
-  const std::string begin = ".ie '\\*(.T'utf8' \\{\\\n";
+  // The block for output devices that have Cyrillic letters; an empty line
+  // is written \& there, as a blank line in .nf is taken for a mistake.
+  const std::string begin = ".ie c \\[u0420] \\{\\\n";
   const std::size_t start = page.find(begin);
-  ASSERT_NE(start, std::string::npos) << "no utf8 block";
+  ASSERT_NE(start, std::string::npos) << "no block for devices with Cyrillic letters";
   const std::size_t end = page.find("\n.\\}", start);
-  ASSERT_NE(end, std::string::npos) << "no end of the utf8 block";
+  ASSERT_NE(end, std::string::npos) << "no end of that block";
   std::string example;
   for (std::size_t i = start + begin.size(); i < end; ++i) {
+    if (page.compare(i, 3, "\n\\&") == 0) {
+      i += 2;  // the line's \& alone
+      example += '\n';
+      continue;
+    }
     if (page.compare(i, 3, "\\[u") != 0) {
       example += page[i];
       continue;
