@@ -1,8 +1,9 @@
 # The optimised builds (Release, RelWithDebInfo, MinSizeRel) hardened as a
 # distribution hardens its packages: stack protector, fortified C library
-# calls, stack clash protection, control-flow protection where the target
-# has it, read-only relocations bound at start. Each flag is checked, so a
-# compiler or target without one builds without it. A distribution's build
+# calls, stack clash protection, control-flow protection (x86) or branch
+# protection (AArch64) where the target has it, read-only relocations bound
+# at start. Each flag is checked, so a compiler or target without one
+# builds without it. A distribution's build
 # (CMAKE_BUILD_TYPE None) gets the distribution's flags alone; Windows gets
 # what its linker gives an .exe by default.
 include_guard(GLOBAL)
@@ -13,7 +14,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/link.cmake)  # revlist_check_linker_flag
 if(NOT WIN32 AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
 
-  foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection)
+  foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection
+      -mbranch-protection=standard)
     string(MAKE_C_IDENTIFIER "REVLIST_COMPILER_TAKES${flag}" supported)
     check_cxx_compiler_flag(${flag} ${supported})
     if(${supported})

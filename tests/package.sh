@@ -102,9 +102,16 @@ check_glibc_floor() {
 # in PROGRAM. Control-flow protection it finds only where every object
 # linked in has it, which Debian 12's C start files do not: on x86 it is
 # read from UNSTRIPPED, the same program with its symbols, whose main must
-# start with endbr64; without UNSTRIPPED it is not asked for.
+# start with endbr64; without UNSTRIPPED it is not asked for. Branch
+# protection (BTI and PAC) is AArch64's own, though hardening-check from
+# Debian 13 on asks for it on every processor.
 check_hardening() {
-  hardening-check --nocfprotection "$1" >"$dir/hardening.log" 2>&1 ||
+  not_asked=--nocfprotection
+  if [ "$(uname -m)" != aarch64 ] && hardening-check --help 2>&1 | grep -q -- --nobranchprotection; then
+    not_asked="$not_asked --nobranchprotection"
+  fi
+  # shellcheck disable=SC2086 # two options, or one
+  hardening-check $not_asked "$1" >"$dir/hardening.log" 2>&1 ||
     { cat "$dir/hardening.log" >&2; fail "hardening-check: a feature is missing (above)"; }
   cat "$dir/hardening.log"
   [ $# -eq 2 ] || return 0

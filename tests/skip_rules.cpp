@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 class SkipRules : public testing::EmptyTestEventListener {
@@ -13,10 +15,14 @@ class SkipRules : public testing::EmptyTestEventListener {
     for (int i = 0; i < parts; ++i) {
       const testing::TestPartResult& part = result.GetTestPartResult(i);
       if (!part.skipped()) continue;
+      // Newer GoogleTest (1.15) ends the reason with a line end, older ones
+      // not: the reason without it.
+      std::string reason = part.message();
+      reason.erase(reason.find_last_not_of(" \n") + 1);
       if (REVLIST_SKIPS_FAIL) {
-        ADD_FAILURE() << "it skipped (" << part.message()
+        ADD_FAILURE() << "it skipped (" << reason
                       << "), and REVLIST_REQUIRE_ALL_TESTS is ON: CI runs every test";
-      } else if (*part.message() == '\0') {
+      } else if (reason.empty()) {
         ADD_FAILURE() << "it skipped without saying why: GTEST_SKIP() << reason";
       }
     }
