@@ -11,6 +11,12 @@ target_compile_definitions(revlist_test PRIVATE
   POLL_WITHOUT_TERMINALS_PATH="$<TARGET_FILE:poll_without_terminals>")
 add_dependencies(revlist_test poll_without_terminals)
 
+# The rest compile the sources and run the tests as the native build does,
+# for other systems: a cross build adds nothing to them.
+if(CMAKE_CROSSCOMPILING)
+  return()
+endif()
+
 # src/ with no GNU extensions, by each compiler this machine has: what a
 # system with POSIX.1-2008 alone offers.
 set(posix_sources revlist.cpp console-posix.cpp codeset.cpp key.cpp key_input.cpp code_page.cpp)
