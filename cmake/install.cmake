@@ -131,6 +131,9 @@ add_custom_target(documents ALL DEPENDS ${documents})
 # The .tar.gz unpacks into one folder, which the archive holds as an entry
 # of its own: so the component installs into that folder by name.
 set(REVLIST_ARCHIVE_FOLDER ${PROJECT_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME})
+if(REVLIST_DEBIAN_ARCHITECTURE)  # built for another processor: cmake/debian-cross.cmake
+  string(APPEND REVLIST_ARCHIVE_FOLDER -${REVLIST_DEBIAN_ARCHITECTURE})
+endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/archive-readme.txt ${CMAKE_BINARY_DIR}/README @ONLY)
 install(TARGETS revlist RUNTIME DESTINATION ${REVLIST_ARCHIVE_FOLDER}/bin
   COMPONENT archive EXCLUDE_FROM_ALL)

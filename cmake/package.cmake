@@ -54,6 +54,14 @@ else()
   # dpkg-shlibdeps (dpkg-dev) names the libraries the program needs; cpack
   # runs file to find what to give it.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  if(REVLIST_DEBIAN_ARCHITECTURE)
+    # Built for another processor (cmake/target-root.cmake): the target's
+    # libc6 names the libraries, with the symbols file it has on the target.
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${REVLIST_DEBIAN_ARCHITECTURE})
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
+      ${REVLIST_TARGET_LIBC}/lib/${CMAKE_LIBRARY_ARCHITECTURE}
+      ${REVLIST_TARGET_LIBC}/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE})
+  endif()
 endif()
 
 include(CPack)
