@@ -36,6 +36,7 @@ find_program(MAN_EXECUTABLE man)
 find_program(GROFF_EXECUTABLE groff)
 find_program(GIT_EXECUTABLE git)
 find_program(MINGW_CXX x86_64-w64-mingw32-g++-posix)
+find_program(AARCH64_CXX aarch64-linux-gnu-g++)
 set(deb_tools_missing "")
 if(NOT DPKG_EXECUTABLE)
   set(deb_tools_missing "dpkg is not installed")
@@ -59,6 +60,21 @@ else()
     revlist_skip_test(package.lintian "lintian is not installed")
   endif()
 endif()
+# Built for another processor: the .deb and the .tar.gz, each program run
+# under the emulator; the rest are the native build's.
+if(CMAKE_CROSSCOMPILING)
+  string(JOIN " " emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
+  package_test(tgz tgz ${CMAKE_CPACK_COMMAND} ${package_config}
+    ${CMAKE_CURRENT_BINARY_DIR}/package-tgz ${transcript})
+  set_tests_properties(package.tgz PROPERTIES ENVIRONMENT
+    "LC_ALL=C.UTF-8;REVLIST_EMULATOR=${emulator}")
+  if(NOT deb_tools_missing)
+    set_tests_properties(package.deb PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8;\
+REVLIST_EMULATOR=${emulator};REVLIST_DEBIAN_ARCHITECTURE=${REVLIST_DEBIAN_ARCHITECTURE}")
+  endif()
+  return()
+endif()
+
 if(DPKG_EXECUTABLE AND FILE_EXECUTABLE)
   package_test(deb_needs_tools needs-tools ${CMAKE_CPACK_COMMAND} ${package_config}
     ${CMAKE_CURRENT_BINARY_DIR}/package-needs-tools)
@@ -79,12 +95,14 @@ endif()
 
 # Two clones, each built from scratch: slow, so each preset's is a test of
 # its own, with time for a loaded machine.
-foreach(preset release windows-cross)
+foreach(preset release linux-arm64 windows-cross)
   set(name package.reproducible.${preset})
   if(NOT EXISTS ${PROJECT_SOURCE_DIR}/.git OR NOT GIT_EXECUTABLE)
     revlist_skip_test(${name} "the source is not a git clone, whose commit the packages come from")
   elseif(preset STREQUAL "release" AND deb_tools_missing)
     revlist_skip_test(${name} "${deb_tools_missing}")
+  elseif(preset STREQUAL "linux-arm64" AND NOT AARCH64_CXX)
+    revlist_skip_test(${name} "the cross compiler aarch64-linux-gnu-g++ is not installed")
   elseif(preset STREQUAL "windows-cross" AND NOT MINGW_CXX)
     revlist_skip_test(${name} "the MinGW-w64 cross compiler x86_64-w64-mingw32-g++-posix is not installed")
   else()

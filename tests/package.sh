@@ -34,11 +34,13 @@ make_package() {
   echo "package: $(basename "$package")"
 }
 
-# The transcript written by a run with standard input at its end, byte for byte.
+# The transcript written by a run with standard input at its end, byte for
+# byte; under the emulator that REVLIST_EMULATOR names, for another processor.
 check_run() {
   out=$dir/out
   status=0
-  "$@" </dev/null >"$out" 2>"$dir/err" || status=$?
+  # shellcheck disable=SC2086 # the emulator's words
+  ${REVLIST_EMULATOR:-} "$@" </dev/null >"$out" 2>"$dir/err" || status=$?
   [ "$status" -eq 0 ] || { cat "$dir/err" >&2; fail "$* ended with exit status $status"; }
   cmp "$last" "$out" || fail "$* wrote another transcript"
   echo "ran $*: the transcript, exit status 0"
@@ -59,15 +61,17 @@ case $kind in
       echo "$field: $(dpkg-deb -f "$package" "$field")"
     done
     [ "$(dpkg-deb -f "$package" Package)" = revlist ] || fail "the package is not named revlist"
-    [ "$(dpkg-deb -f "$package" Architecture)" = "$(dpkg --print-architecture)" ] ||
-      fail "the package is not for $(dpkg --print-architecture)"
+    # This machine's, or the one a cross build names.
+    architecture=${REVLIST_DEBIAN_ARCHITECTURE:-$(dpkg --print-architecture)}
+    [ "$(dpkg-deb -f "$package" Architecture)" = "$architecture" ] ||
+      fail "the package is not for $architecture"
     dpkg-deb -f "$package" Depends | grep -q 'libc6' || fail "Depends does not name libc6"
     dpkg-deb -c "$package" | check_directories
     # dpkg itself installs it, into a root of its own.
     root=$dir/root
     mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
     : >"$root/var/lib/dpkg/status"
-    dpkg --root="$root" --force-not-root --force-depends --log=/dev/null \
+    dpkg --root="$root" --force-not-root --force-depends --force-architecture --log=/dev/null \
       -i "$package" >"$dir/dpkg.log" 2>&1 ||
       { cat "$dir/dpkg.log" >&2; fail "dpkg -i failed"; }
     for path in /usr/bin/revlist /usr/share/man/man1/revlist.1.gz \

@@ -360,7 +360,8 @@ pid_t revlist_waiting(const std::string& path) {
     std::ifstream(path) >> pid;
     std::string line;
     if (pid > 0) std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/stat"), line);
-    asleep_count = line.find("(" + process_name() + ") S") != std::string::npos ? asleep_count + 1 : 0;
+    asleep_count =
+        line.find("(" + process_name() + ") S") != std::string::npos ? asleep_count + 1 : 0;
     if (asleep_count == 10) return pid;
   }
   return -1;
@@ -369,7 +370,8 @@ pid_t revlist_waiting(const std::string& path) {
 // Two revlists on one terminal, each writing its pid into `directory`
 // (first, second) as it starts.
 std::string two_revlists(const std::string& directory) {
-  std::string command = "sh -c 'echo $$ >" + directory + "/first; exec $REVLIST_EMULATOR \"$REVLIST\"' >/dev/null";
+  std::string command =
+      "sh -c 'echo $$ >" + directory + "/first; exec $REVLIST_EMULATOR \"$REVLIST\"' >/dev/null";
   command += " | (sleep 0.4; sh -c 'echo $$ >" + directory + "/second";
   command += "; exec $REVLIST_EMULATOR \"$REVLIST\" </dev/tty >/dev/null')";
   return command;
@@ -462,7 +464,8 @@ TEST(OrphanedInTheBackground, WaitsWithoutSpinning) {
   Start start;
   start.background = true;
   start.shell_command =
-      "(sleep 0.3; exec $REVLIST_EMULATOR \"$REVLIST\" </dev/tty >/dev/null) & echo $! >" + pid_path;
+      "(sleep 0.3; exec $REVLIST_EMULATOR \"$REVLIST\" </dev/tty >/dev/null) & echo $! >" +
+      pid_path;
   TerminalRun run(start);
   EXPECT_NE(run.wait_for_end(), -1);
   const pid_t pid = revlist_waiting(pid_path);
@@ -519,7 +522,8 @@ TEST(OrphanedInTheForeground, KeepsRawModeThroughADroppedStop) {
   const PidFile pid_file;
   Start start;
   // The shell ends at once, and leaves revlist with the terminal.
-  start.shell_command = "exec $REVLIST_EMULATOR \"$REVLIST\" </dev/tty & echo $! >" + pid_file.path();
+  start.shell_command =
+      "exec $REVLIST_EMULATOR \"$REVLIST\" </dev/tty & echo $! >" + pid_file.path();
   TerminalRun run(start);
   const pid_t pid = pid_file.made() && run.wait_for_end() != -1 && run.waiting_for_key()
                         ? revlist_waiting(pid_file.path())
