@@ -1,17 +1,25 @@
 # Read by cpack once for each package it makes, with CPACK_GENERATOR set to
 # that package's generator: what goes into it (cmake/install.cmake names the
 # components), and the tools without which it would come out wrong.
+
+# cpack's own source packages (make package_source) would pack the folder
+# as it is, build tree and all: the source archive is made from the commit.
+if(CPACK_INSTALLED_DIRECTORIES)
+  message(FATAL_ERROR "the source archive is made by tools/package source, "
+    "from the commit's tracked files (git archive)")
+endif()
+
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 if(CPACK_GENERATOR STREQUAL "DEB")
   set(CPACK_DEB_COMPONENT_INSTALL ON)
   set(CPACK_COMPONENTS_ALL program debian)
   # Without them cpack would still write a .deb, with no Depends or for
   # another architecture.
-  foreach(tool dpkg dpkg-shlibdeps file)
+  foreach(tool dpkg dpkg-shlibdeps)
     find_program(tool_path ${tool} NO_CACHE)
     if(NOT tool_path)
       message(FATAL_ERROR "${tool} is not installed; the .deb needs it "
-        "(apt-get install dpkg-dev file)")
+        "(apt-get install dpkg-dev)")
     endif()
     unset(tool_path)
   endforeach()

@@ -6,8 +6,7 @@
 set(CPACK_PACKAGE_NAME revlist)
 set(CPACK_PACKAGE_VENDOR "the revlist authors")
 set(CPACK_PACKAGE_CONTACT "${REVLIST_PACKAGE_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-  "Reverses a doubly linked list of letters under Russian labels")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION "\
 revlist fills a list with the letters A to J, moves them one by one to the
 front of a second list, echoing each, and shows both lists and their sizes
@@ -18,8 +17,14 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/package-generator.cmake)
 
 # Whatever the packager's umask, the directories in a package are
-# rwxr-xr-x, so that another user can run what root unpacked.
+# rwxr-xr-x, so that another user can run what root unpacked; and the
+# programs lose their .comment section, the .deb gets its Depends.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package-permissions.cmake)
+if(NOT WIN32)
+  list(APPEND CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package-programs.cmake)
+  set(CPACK_REVLIST_READELF "${CMAKE_READELF}")
+  set(CPACK_REVLIST_OBJCOPY "${CMAKE_OBJCOPY}")
+endif()
 # One compressing thread, so that no compressor's output can depend on the
 # machine's processors.
 set(CPACK_THREADS 1)
@@ -51,14 +56,18 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  # dpkg-shlibdeps (dpkg-dev) names the libraries the program needs; cpack
-  # runs file to find what to give it.
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # Depends: cmake/package-programs.cmake runs dpkg-shlibdeps (dpkg-dev),
+  # and raises the C library's version where the program needs more.
+  # revlist runs for a program of any architecture that calls it: Multi-Arch
+  # foreign, written as a line after Maintainer, since cpack (CMake 3.25)
+  # has no setting of its own for the field.
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${REVLIST_PACKAGE_MAINTAINER}\nMulti-Arch: foreign")
   if(REVLIST_DEBIAN_ARCHITECTURE)
-    # Built for another processor (cmake/target-root.cmake): the target's
-    # libc6 names the libraries, with the symbols file it has on the target.
+    # Built for another processor (cmake/target-root.cmake): dpkg-shlibdeps
+    # finds the C library in the target's libc6, and takes the symbols file
+    # it has on the target.
     set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${REVLIST_DEBIAN_ARCHITECTURE})
-    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
+    set(CPACK_REVLIST_SHLIBDEPS_DIRS
       ${REVLIST_TARGET_LIBC}/lib/${CMAKE_LIBRARY_ARCHITECTURE}
       ${REVLIST_TARGET_LIBC}/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE})
   endif()

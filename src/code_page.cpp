@@ -1,4 +1,4 @@
-// The choice of output for the Windows build. Pure, so that a table test
+// The choice of conversion for the Windows build. Pure, so that a table test
 // drives it on any system.
 
 #include "code_page.h"
@@ -9,10 +9,10 @@ constexpr unsigned kUtf8 = 65001;
 
 }  // namespace
 
-Output choose_output(bool console, unsigned ansi_code_page, unsigned oem_code_page) {
-  if (console) return Output::kConsole;
-  if (ansi_code_page == kWindows1251 && oem_code_page != kUtf8) return Output::kSystemOem;
-  return Output::kOemCodePage;
+Conversion choose_conversion(bool console, unsigned ansi_code_page, unsigned oem_code_page) {
+  if (console) return Conversion::kUnicodeConsole;
+  if (ansi_code_page == kWindows1251 && oem_code_page != kUtf8) return Conversion::kCharToOemA;
+  return Conversion::kWindows1251ToOem;
 }
 
 bool takes_default_char(unsigned code_page) {

@@ -1,6 +1,6 @@
-// How the Windows build writes its labels: the choice, made from what
-// standard output is and the system's code pages, and the conversion that
-// it leads to.
+// How the Windows build writes its labels: the choice of conversion, made
+// from what standard output is and the system's code pages, and the
+// conversions themselves.
 #ifndef REVLIST_CODE_PAGE_H_
 #define REVLIST_CODE_PAGE_H_
 
@@ -9,18 +9,21 @@
 /// The code page the labels are stored in.
 inline constexpr unsigned kWindows1251 = 1251;
 
-enum class Output {
-  kConsole,      // UTF-16 to a console window, which then shows any letter
-  kSystemOem,    // CharToOemA's bytes, from the Cyrillic ANSI code page
-  kOemCodePage,  // Windows-1251 decoded as such and encoded into the OEM code page
+/// How the labels are converted for standard output. The last two both
+/// give the OEM code page's bytes, and differ in the converter.
+enum class Conversion {
+  kUnicodeConsole,    // into UTF-8, which a console's buffer writes as UTF-16
+  kCharToOemA,        // by CharToOemA, from the ANSI code page, Windows-1251
+  kWindows1251ToOem,  // decoded as Windows-1251 and encoded into the OEM code
+                      // page without best fit, a '?' for each letter it lacks
 };
 
-/// The output for standard output that is or is not a console, on a system
-/// with these ANSI and OEM code pages. CharToOemA is used only where the ANSI
-/// code page is Windows-1251, for only there does it read the labels as what
-/// they are; and not into a UTF-8 OEM code page, whose letters need more
-/// room than its one byte for each byte.
-Output choose_output(bool console, unsigned ansi_code_page, unsigned oem_code_page);
+/// The conversion for standard output that is or is not a console, on a
+/// system with these ANSI and OEM code pages. CharToOemA is used only where
+/// the ANSI code page is Windows-1251, for only there does it read the labels
+/// as what they are; and not into a UTF-8 OEM code page, whose letters need
+/// more room than its one byte for each byte.
+Conversion choose_conversion(bool console, unsigned ansi_code_page, unsigned oem_code_page);
 
 /// Whether WideCharToMultiByte into `code_page` takes WC_NO_BEST_FIT_CHARS
 /// and a default character. UTF-8, UTF-7 and GB18030, which can encode every

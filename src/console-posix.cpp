@@ -23,11 +23,15 @@ namespace {
 
 // std::cout's buffer: it keeps what is written until a flush, or until it
 // is full, then writes all of it to standard output. A descriptor that is
-// non-blocking and momentarily full is waited on; the first failure is
-// remembered, and what was kept is dropped.
+// non-blocking and momentarily full is waited on; a failure is remembered,
+// what was kept is dropped, and the stream fails, so that nothing more is
+// written.
 class OutputBuffer : public std::streambuf {
  public:
   OutputBuffer() { setp(std::begin(kept_), std::end(kept_)); }
+
+  // error() when a write took no bytes, which has no errno of its own.
+  static constexpr int kNothingWritten = -1;
 
   [[nodiscard]] int error() const { return error_; }
 
@@ -41,17 +45,6 @@ class OutputBuffer : public std::streambuf {
     return traits_type::not_eof(c);
   }
 
-  std::streamsize xsputn(const char* s, std::streamsize n) override {
-    if (n > epptr() - pptr()) {
-      if (sync() != 0) return 0;
-      // Too long to keep: it goes out at once, after what was kept.
-      if (n > epptr() - pptr()) return write_all(s, static_cast<std::size_t>(n)) ? n : 0;
-    }
-    std::memcpy(pptr(), s, static_cast<std::size_t>(n));
-    pbump(static_cast<int>(n));
-    return n;
-  }
-
   int sync() override {
     const bool written = write_all(pbase(), static_cast<std::size_t>(pptr() - pbase()));
     setp(std::begin(kept_), std::end(kept_));
@@ -62,7 +55,13 @@ class OutputBuffer : public std::streambuf {
   bool write_all(const char* next, std::size_t left) {
     while (left > 0) {
       const ssize_t n = write(STDOUT_FILENO, next, left);
-      if (n >= 0) {
+      if (n == 0) {
+        // Nothing taken and no reason given (a faulty file system): to try
+        // again would only spin.
+        error_ = kNothingWritten;
+        return false;
+      }
+      if (n > 0) {
         next += n;
         left -= static_cast<std::size_t>(n);
       } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
@@ -72,7 +71,7 @@ class OutputBuffer : public std::streambuf {
         FD_SET(STDOUT_FILENO, &writable);
         select(STDOUT_FILENO + 1, nullptr, &writable, nullptr, nullptr);
       } else if (errno != EINTR) {
-        if (error_ == 0) error_ = errno;
+        error_ = errno;
         return false;
       }
     }
@@ -104,6 +103,27 @@ UserLocale& user_locale() {
   return *user;
 }
 
+// What went wrong with standard input or its terminal during the wait.
+std::string& wait_failure() {
+  static auto* failure = new std::string;
+  return *failure;
+}
+
+// The rest of a key on a terminal, whose first byte is `first`, and what
+// comes with it.
+void read_rest_of_key(KeyInput& input, int first) {
+  // The rest of the key comes at once; a tenth of a second without a byte
+  // ends a lone Esc or a key cut short.
+  constexpr int kPauseWithinKeyMs = 100;
+  key_length(
+      static_cast<unsigned char>(first), [&] { return input.next_byte(kPauseWithinKeyMs); },
+      user_locale().converter.codeset());
+  // What came with the key, a paste most likely, is taken with it rather
+  // than left for the shell to run. A key typed after the wait is not.
+  constexpr int kGapAfterKeyMs = 30;
+  input.discard_input(kGapAfterKeyMs);
+}
+
 }  // namespace
 
 void init_console() {
@@ -118,6 +138,7 @@ std::string to_oem(const std::string& text) { return user_locale().converter.con
 
 std::string output_failure() {
   const int error = output_buffer().error();
+  if (error == OutputBuffer::kNothingWritten) return "no bytes were written";
   return error == 0 ? std::string() : std::strerror(error);
 }
 
@@ -130,16 +151,8 @@ void wait_for_key() {
   KeyInput input(STDIN_FILENO);
   const int first = input.next_byte(-1);
   // A pipe, a file, or no input at all: one byte, or nothing, ends the wait.
-  if (first < 0 || !input.is_terminal()) return;
-
-  // The rest of the key comes at once; a tenth of a second without a byte
-  // ends a lone Esc or a key cut short.
-  constexpr int kPauseWithinKeyMs = 100;
-  key_length(
-      static_cast<unsigned char>(first), [&] { return input.next_byte(kPauseWithinKeyMs); },
-      user_locale().converter.codeset());
-  // What came with the key, a paste most likely, is taken with it rather
-  // than left for the shell to run. A key typed after the wait is not.
-  constexpr int kGapAfterKeyMs = 30;
-  input.discard_input(kGapAfterKeyMs);
+  if (first >= 0 && input.is_terminal()) read_rest_of_key(input, first);
+  wait_failure() = input.finish();
 }
+
+std::string input_failure() { return wait_failure(); }

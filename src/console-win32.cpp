@@ -16,25 +16,21 @@
 
 namespace {
 
-// The largest piece handed to one WriteFile or WriteConsoleW.
-constexpr std::size_t kLargestWrite = 1U << 20;
-
-// Whether a standard handle takes console output. GetConsoleMode is not
-// enough: it needs read access, which the handle of `> CON` lacks, though
-// WriteConsoleW writes through it. NUL is a character device too, and
-// refuses WriteConsoleW.
+// Whether a standard handle takes console output: a character device on
+// which a WriteConsoleW of nothing succeeds. GetConsoleMode would need read
+// access, which the handle of `> CON` lacks, though WriteConsoleW writes
+// through it. NUL is a character device too, and refuses WriteConsoleW.
 bool is_console(DWORD standard_handle) {
   HANDLE handle = GetStdHandle(standard_handle);
-  DWORD mode = 0;
-  if (GetConsoleMode(handle, &mode) != FALSE) return true;
-  if (GetFileType(handle) != FILE_TYPE_CHAR) return false;
   DWORD written = 0;
-  return WriteConsoleW(handle, L"", 0, &written, nullptr) != FALSE;
+  return GetFileType(handle) == FILE_TYPE_CHAR &&
+         WriteConsoleW(handle, L"", 0, &written, nullptr) != FALSE;
 }
 
 // Chosen once: what the standard handles are does not change during a run.
-Output output() {
-  static const Output chosen = choose_output(is_console(STD_OUTPUT_HANDLE), GetACP(), GetOEMCP());
+Conversion conversion() {
+  static const Conversion chosen =
+      choose_conversion(is_console(STD_OUTPUT_HANDLE), GetACP(), GetOEMCP());
   return chosen;
 }
 
@@ -91,13 +87,12 @@ class OutputBuffer : public std::streambuf {
   }
 
   bool write_console(const std::wstring& wide) {
-    if (wide.empty()) return fail();  // the text was not UTF-8
     return write_in_pieces(wide, [this](const wchar_t* piece, DWORD size, DWORD* written) {
       return WriteConsoleW(handle_, piece, size, written, nullptr);
     });
   }
 
-  // All of `text`, in pieces that one call can take; a call may write less
+  // All of `text`, which is never longer than a line: a call may write less
   // than it was given, and the rest goes in the next.
   template <typename Char, typename Write>
   bool write_in_pieces(const std::basic_string<Char>& text, Write write) {
@@ -105,8 +100,7 @@ class OutputBuffer : public std::streambuf {
     std::size_t left = text.size();
     while (left > 0) {
       DWORD written = 0;
-      const auto piece = static_cast<DWORD>(left < kLargestWrite ? left : kLargestWrite);
-      if (write(next, piece, &written) == FALSE) return fail();
+      if (write(next, static_cast<DWORD>(left), &written) == FALSE) return fail();
       next += written;
       left -= written;
     }
@@ -131,14 +125,38 @@ class OutputBuffer : public std::streambuf {
 // Made once and never destroyed: std::cout and std::cerr are flushed at
 // exit, after the program's own static objects are gone.
 OutputBuffer& output_buffer() {
-  static auto* buffer =
-      new OutputBuffer(GetStdHandle(STD_OUTPUT_HANDLE), output() == Output::kConsole);
+  static auto* buffer = new OutputBuffer(GetStdHandle(STD_OUTPUT_HANDLE),
+                                         conversion() == Conversion::kUnicodeConsole);
   return *buffer;
 }
 
 OutputBuffer& error_buffer() {
   static auto* buffer = new OutputBuffer(GetStdHandle(STD_ERROR_HANDLE), error_is_console());
   return *buffer;
+}
+
+// Whether anyone can press a key on the console: one with a window, or one
+// that standard input reads. A console made without a window
+// (CREATE_NO_WINDOW, as CI runners and launchers that hide their children
+// start programs), with standard input redirected, has no keyboard that
+// anybody can reach.
+bool key_can_come() {
+  DWORD mode = 0;
+  return GetConsoleWindow() != nullptr ||
+         GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != FALSE;
+}
+
+// The console's input mode from before the wait, which _getch switches off
+// while it reads. A console control event that ends the process (Ctrl-C,
+// Ctrl-Break, the window closed) comes on a thread of its own while _getch
+// waits: the handler puts the mode back and lets the next handler, the
+// system's, end the process. After the wait the mode is that one anyway.
+HANDLE waiting_input = INVALID_HANDLE_VALUE;
+DWORD mode_before_wait = 0;
+
+BOOL WINAPI restore_input_mode(DWORD /*event*/) {
+  SetConsoleMode(waiting_input, mode_before_wait);
+  return FALSE;
 }
 
 }  // namespace
@@ -151,10 +169,10 @@ void init_console() {
 }
 
 std::string to_oem(const std::string& text) {
-  switch (output()) {
-    case Output::kConsole:
+  switch (conversion()) {
+    case Conversion::kUnicodeConsole:
       return to_code_page(text, CP_UTF8);  // the buffer writes it as UTF-16
-    case Output::kSystemOem: {
+    case Conversion::kCharToOemA: {
       // CharToOemA writes one byte for each byte of its source, NUL included.
       char* buffer = new char[text.size() + 1];
       CharToOemA(text.c_str(), buffer);
@@ -162,7 +180,7 @@ std::string to_oem(const std::string& text) {
       delete[] buffer;
       return result;
     }
-    case Output::kOemCodePage:
+    case Conversion::kWindows1251ToOem:
       break;
   }
   return to_code_page(text, GetOEMCP());
@@ -187,16 +205,25 @@ std::string output_failure() {
 // CharToOemA and WideCharToMultiByte load nothing that could be missing.
 std::string conversion_failure() { return {}; }
 
+// _getch reports no failure of its own.
+std::string input_failure() { return {}; }
+
 void wait_for_key() {
-  _getch();
-  // What came with the key, the rest of a paste most likely, is read and
-  // dropped rather than left for cmd.exe to run; a key typed after a pause
-  // is not. The console's input is opened by name, for standard input may
-  // be redirected; without a console there is nothing to drop.
+  if (!key_can_come()) return;  // as at the end of input
+  // The console's input, opened by name, for standard input may be
+  // redirected. Where its mode cannot be read there is nothing to put back.
   HANDLE input =
       CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                   nullptr, OPEN_EXISTING, 0, nullptr);
+  if (GetConsoleMode(input, &mode_before_wait) != FALSE) {
+    waiting_input = input;
+    SetConsoleCtrlHandler(restore_input_mode, TRUE);
+  }
+  _getch();
   if (input == INVALID_HANDLE_VALUE) return;
+  // What came with the key, the rest of a paste most likely, is read and
+  // dropped rather than left for cmd.exe to run; a key typed after a pause
+  // is not.
   constexpr DWORD kGapAfterKeyMs = 30;
   while (WaitForSingleObject(input, kGapAfterKeyMs) == WAIT_OBJECT_0) {
     if (FlushConsoleInputBuffer(input) == FALSE) break;

@@ -33,4 +33,9 @@ std::string conversion_failure();
 /// Returns at once when there is no keyboard to read.
 void wait_for_key();
 
+/// Why the wait could not read standard input, or set or put back its
+/// terminal, as std::cerr takes it. Empty where it could, and at the end of
+/// input or with no input at all.
+std::string input_failure();
+
 #endif  // REVLIST_CONSOLE_H_

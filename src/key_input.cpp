@@ -1,164 +1,58 @@
-// The terminal session of the wait. What the signal handlers need lives in
-// this file's globals, and they touch it only with async-signal-safe calls.
+// The terminal session of the wait.
 //
 // The handled signals are blocked all the time, and let through only while
-// the process waits (pselect) or reads: a signal that comes at any other
-// moment is held until the next wait, which it then ends at once, so no
-// stop or continue goes unnoticed. The wait uses select rather than poll,
-// for poll does not support terminals everywhere (on macOS it answers
-// POLLNVAL for a terminal device).
+// the process waits (pselect) or reads. Their handler only notes them; the
+// wait then acts on what was noted: it puts the terminal back and ends the
+// process, stops it, or enters raw mode again after a continue. A signal
+// that comes at any other moment is held until the next wait, which it then
+// ends at once, so no stop or continue goes unnoticed. The wait uses select
+// rather than poll, for poll does not support terminals everywhere (on macOS
+// it answers POLLNVAL for a terminal device).
 
 #include "key_input.h"
 
 #include <fcntl.h>
 #include <sys/select.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <ctime>
-#include <initializer_list>
+#include <string>
+#include <vector>
 
 namespace {
 
-// Shared with the signal handlers.
-int terminal_fd = -1;
-termios saved_settings;                  // what the terminal was like before raw mode
-termios raw_settings_set;                // raw mode as the terminal took it from revlist
-volatile std::sig_atomic_t raw = 0;      // whether raw mode may be on, so there is work to undo
-volatile std::sig_atomic_t resumed = 0;  // continued after a stop: raw mode to enter again
+// Noted by the handler, acted on by the wait.
+volatile std::sig_atomic_t ending_signal = 0;  // the first that ends the process
+volatile std::sig_atomic_t stop_signal = 0;    // SIGTSTP, SIGTTIN or SIGTTOU
+volatile std::sig_atomic_t continued = 0;      // after any stop, SIGSTOP too
 
-// A signal the session handles, and what the process did with it before.
-struct Handled {
-  int number;
-  bool stops;
-  struct sigaction previous;
-};
-constexpr int kMaxHandled = 96;
-Handled handled[kMaxHandled];
-int handled_count = 0;
-sigset_t handled_set;
-sigset_t mask_before;  // the process's mask before the session: that of the wait
+bool is_stop(int number) { return number == SIGTSTP || number == SIGTTIN || number == SIGTTOU; }
 
-// Whether two settings are the same in every field the terminal keeps.
-// Byte by byte, for memcmp is not async-signal-safe everywhere.
-bool same_settings(const termios& a, const termios& b) {
-  if (a.c_iflag != b.c_iflag || a.c_oflag != b.c_oflag || a.c_cflag != b.c_cflag ||
-      a.c_lflag != b.c_lflag || cfgetispeed(&a) != cfgetispeed(&b) ||
-      cfgetospeed(&a) != cfgetospeed(&b)) {
-    return false;
-  }
-  for (std::size_t i = 0; i < NCCS; ++i) {
-    if (a.c_cc[i] != b.c_cc[i]) return false;
-  }
-  return true;
-}
-
-// Whether revlist is where its terminal lets it change the settings: in the
-// terminal's foreground, or with a terminal that is not its controlling one
-// (under setsid, or another terminal's device as its input), where no job
-// control stops it and tcgetpgrp says ENOTTY.
-bool in_foreground() {
-  const pid_t foreground = tcgetpgrp(terminal_fd);
-  return foreground == getpgrp() || (foreground < 0 && errno == ENOTTY);
-}
-
-// Puts the settings back, where that is revlist's to do: from the
-// foreground only (a shell that has taken the terminal back, or a program
-// it runs, has settings of its own), and only while the terminal still
-// holds revlist's raw mode (another program may have changed it since,
-// another revlist even, and those settings are the ones to keep). From the
-// background nothing changes, and raw mode counts as possibly still on.
-void restore_terminal() {
-  if (raw == 0 || !in_foreground()) return;
-  termios now;
-  if (tcgetattr(terminal_fd, &now) == 0 && same_settings(now, raw_settings_set)) {
-    tcsetattr(terminal_fd, TCSANOW, &saved_settings);
-  }
-  raw = 0;
-}
-
-void restore_signal_action(int number) {
-  for (int i = 0; i < handled_count; ++i) {
-    if (handled[i].number == number) sigaction(number, &handled[i].previous, nullptr);
+extern "C" void note_signal(int number) {
+  if (number == SIGCONT) {
+    continued = 1;
+  } else if (is_stop(number)) {
+    stop_signal = number;
+  } else if (ending_signal == 0) {
+    ending_signal = number;
   }
 }
 
-void restore_signal_actions() {
-  for (int i = 0; i < handled_count; ++i) {
-    sigaction(handled[i].number, &handled[i].previous, nullptr);
-  }
-}
-
-extern "C" void end_by_signal(int number);
-extern "C" void stop_by_signal(int number);
-extern "C" void note_continue(int number);
-
-// Puts the session's handler for the signal handled[i].
-void install(int i) {
-  struct sigaction action = {};
-  action.sa_mask = handled_set;  // one handler at a time
-  action.sa_flags = 0;           // a wait or a read returns, to look at what changed
-  const int number = handled[i].number;
-  action.sa_handler = number == SIGCONT  ? note_continue
-                      : handled[i].stops ? stop_by_signal
-                                         : end_by_signal;
-  sigaction(number, &action, nullptr);
-}
-
-void install_all() {
-  for (int i = 0; i < handled_count; ++i) install(i);
-}
-
-extern "C" void end_by_signal(int number) {
-  restore_terminal();
-  restore_signal_action(number);
-  raise(number);  // held off until the mask lets it through: just below
-  sigset_t just;
-  sigemptyset(&just);
-  sigaddset(&just, number);
-  sigprocmask(SIG_UNBLOCK, &just, nullptr);
-}
-
-extern "C" void stop_by_signal(int number) {
-  const int saved_errno = errno;
-  restore_terminal();
-  // While stopped, every signal has its old action: one that came meanwhile
-  // (a shell's kill sends SIGTERM, then SIGCONT) takes it as the process
-  // continues, before the handlers are back. SIGCONT alone keeps its
-  // handler, to say that the stop is over.
-  restore_signal_actions();
-  for (int i = 0; i < handled_count; ++i) {
-    if (handled[i].number == SIGCONT) install(i);
-  }
-  if (sigismember(&handled_set, SIGCONT) == 0) resumed = 1;  // ignored: no word of it comes
-  raise(number);
-  sigprocmask(SIG_UNBLOCK, &handled_set, nullptr);  // stops here, until SIGCONT
-  sigprocmask(SIG_BLOCK, &handled_set, nullptr);
-  // A stop that the system dropped, as it does in an orphaned process
-  // group, left the terminal put back for nothing: raw mode again, where
-  // revlist may set it. In the background it may not, and to look again
-  // would only stop it again, in a spin.
-  if (resumed == 0 && in_foreground()) resumed = 1;
-  install_all();
-  errno = saved_errno;
-}
-
-extern "C" void note_continue(int /*number*/) {
-  resumed = 1;  // after any stop, SIGSTOP too, which no handler sees
-}
-
-// The signals whose default action ends the process, those that stop it
-// from the terminal, and SIGCONT.
-void list_signals() {
-  static const int kEnding[] = {
-      SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
-      SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
-#ifdef SIGEMT
-      SIGEMT,
-#endif
+// The signals whose default action ends the process and that come from
+// outside (kill, the terminal, a timer), those that stop it from the
+// terminal, and SIGCONT. The synchronous ones that report a fault of the
+// process itself (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS, SIGEMT)
+// are not among them: while blocked, a real fault kills the process
+// without a handler, and a handler that only notes one would return to the
+// faulting instruction.
+std::vector<int> signals_to_handle() {
+  std::vector<int> numbers = {
+      SIGHUP,    SIGINT,  SIGQUIT,   SIGABRT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+      SIGXCPU,   SIGXFSZ, SIGVTALRM, SIGPROF, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT,
 #ifdef SIGPOLL
       SIGPOLL,
 #endif
@@ -169,59 +63,63 @@ void list_signals() {
       SIGSTKFLT,
 #endif
   };
-  handled_count = 0;
-  const auto add = [](int number, bool stops) {
-    if (handled_count < kMaxHandled) handled[handled_count++] = {number, stops, {}};
-  };
-  for (const int number : kEnding) add(number, false);
 #ifdef SIGRTMIN
-  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) add(number, false);
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) numbers.push_back(number);
 #endif
-  for (const int number : {SIGTSTP, SIGTTIN, SIGTTOU}) add(number, true);
-  add(SIGCONT, false);
+  return numbers;
+}
 
-  // What was ignored stays ignored, and is not handled at all.
-  int kept = 0;
+// A signal the session handles, and what the process did with it before.
+struct Handled {
+  int number;
+  struct sigaction previous;
+};
+std::vector<Handled> handled;
+sigset_t handled_set;
+
+void note(int number) {
+  struct sigaction action = {};
+  action.sa_handler = note_signal;
+  action.sa_mask = handled_set;  // one handler at a time
+  action.sa_flags = 0;           // a wait or a read returns, to act on what was noted
+  sigaction(number, &action, nullptr);
+}
+
+// Saves each signal's action, and notes it from now on, except where it
+// was ignored: that stays so.
+void take_over_signals() {
+  handled.clear();
   sigemptyset(&handled_set);
-  for (int i = 0; i < handled_count; ++i) {
-    sigaction(handled[i].number, nullptr, &handled[i].previous);
-    if (handled[i].previous.sa_handler == SIG_IGN) continue;
-    handled[kept++] = handled[i];
-    sigaddset(&handled_set, handled[i].number);
+  for (const int number : signals_to_handle()) {
+    Handled entry = {number, {}};
+    sigaction(number, nullptr, &entry.previous);
+    if (entry.previous.sa_handler == SIG_IGN) continue;
+    handled.push_back(entry);
+    sigaddset(&handled_set, number);
   }
-  handled_count = kept;
+  for (const Handled& entry : handled) note(entry.number);
+}
+
+void give_back_signals() {
+  for (const Handled& entry : handled) sigaction(entry.number, &entry.previous, nullptr);
+}
+
+void take_default_action(int number) {
+  struct sigaction action = {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(number, &action, nullptr);
 }
 
 // Like cfmakeraw for input, and output as it was so that lines still
 // show as they did.
-termios raw_settings(termios settings) {
+termios raw_mode_of(termios settings) {
   settings.c_iflag &=
       ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   settings.c_cc[VMIN] = 1;
   settings.c_cc[VTIME] = 0;
   return settings;
-}
-
-// Raw mode, from the terminal's settings as they are now, unless it still
-// holds revlist's own raw mode. The handled signals are blocked here.
-void enter_raw() {
-  if (!in_foreground()) {
-    // Not revlist's terminal to change: it stops, as the terminal stops a
-    // background job that changes its settings, and looks again once a
-    // shell continues it.
-    raise(SIGTTOU);  // held off until the wait lets it through
-    return;
-  }
-  termios now;
-  if (tcgetattr(terminal_fd, &now) != 0) return;
-  if (raw != 0 && same_settings(now, raw_settings_set)) return;
-  saved_settings = now;
-  const termios settings = raw_settings(now);
-  if (tcsetattr(terminal_fd, TCSANOW, &settings) == 0 &&
-      tcgetattr(terminal_fd, &raw_settings_set) == 0) {
-    raw = 1;
-  }
 }
 
 timespec time_until(std::chrono::steady_clock::time_point deadline) {
@@ -240,41 +138,151 @@ KeyInput::KeyInput(int fd) : fd_(fd) {
   // as a closed input does, and no key is left for the shell after it.
   is_terminal_ = tcgetattr(fd, &settings) == 0 && (fcntl(fd, F_GETFL) & O_ACCMODE) != O_WRONLY;
   if (!is_terminal_) return;
-  terminal_fd = fd;
-  raw = 0;
-  resumed = 0;
-  list_signals();
-  sigprocmask(SIG_BLOCK, &handled_set, &mask_before);
-  install_all();
-  enter_raw();
+  ending_signal = 0;
+  stop_signal = 0;
+  continued = 0;
+  // One that comes before the mask is noted, and acted on in the first wait.
+  take_over_signals();
+  sigprocmask(SIG_BLOCK, &handled_set, &mask_before_);
+  enter_raw_mode();
 }
 
-KeyInput::~KeyInput() {
-  if (!is_terminal_) return;
-  // Signals that came meanwhile wait until the handlers are gone, and then
-  // find the terminal as it was.
+std::string KeyInput::finish() {
+  if (is_terminal_ && !finished_) {
+    finished_ = true;
+    restore_terminal();
+    // Signals that came meanwhile wait until the handlers are gone, and
+    // then find the terminal as it was.
+    give_back_signals();
+    sigprocmask(SIG_SETMASK, &mask_before_, nullptr);
+  }
+  return failure_;
+}
+
+void KeyInput::fail(const char* what, int error) {
+  if (failure_.empty()) failure_ = std::string(what) + ": " + std::strerror(error);
+}
+
+// Where the terminal lets revlist change its settings. It stops a process
+// for that only from a background process group of its own session: not
+// where it is not the controlling terminal (under setsid, or another
+// terminal's device as input), nor on a pseudo-terminal's master of another
+// session (`revlist </dev/ptmx`, where tcgetpgrp says 0). In the first
+// process of a PID namespace both groups read 0, the same.
+bool KeyInput::may_change_terminal() const {
+  return tcgetpgrp(fd_) == getpgrp() || tcgetsid(fd_) != getsid(0);
+}
+
+// Raw mode, from the terminal's settings as they are now, unless it still
+// holds revlist's own raw mode. The handled signals are blocked here.
+void KeyInput::enter_raw_mode() {
+  if (!may_change_terminal()) {
+    // Not revlist's to change: it stops, as the terminal stops a
+    // background job that changes its settings, and looks again once a
+    // shell continues it.
+    stop_signal = SIGTTOU;
+    return;
+  }
+  termios now;
+  if (tcgetattr(fd_, &now) != 0) {
+    fail("cannot read the terminal's settings", errno);
+    return;
+  }
+  if (raw_mode_may_be_on_ && same_settings(now, raw_mode_as_set_)) return;
+  const termios raw = raw_mode_of(now);
+  if (tcsetattr(fd_, TCSANOW, &raw) != 0) {
+    fail("cannot put the terminal into raw mode", errno);
+    return;
+  }
+  settings_before_ = now;
+  raw_mode_may_be_on_ = true;
+  if (tcgetattr(fd_, &raw_mode_as_set_) != 0) {
+    // Raw mode is on all the same, and put back as it was asked for.
+    fail("cannot read the terminal's settings", errno);
+    raw_mode_as_set_ = raw;
+  }
+}
+
+// Puts the settings back, where that is revlist's to do: only where it
+// may change them (a shell that has taken the terminal back, or a program
+// it runs, has settings of its own), and only while the terminal still
+// holds revlist's raw mode (another program may have changed it since,
+// another revlist even, and those settings are the ones to keep). From the
+// background nothing changes, and raw mode counts as possibly still on.
+void KeyInput::restore_terminal() {
+  if (!raw_mode_may_be_on_ || !may_change_terminal()) return;
+  raw_mode_may_be_on_ = false;
+  termios now;
+  if (tcgetattr(fd_, &now) != 0) {
+    fail("cannot read the terminal's settings", errno);
+  } else if (same_settings(now, raw_mode_as_set_) &&
+             tcsetattr(fd_, TCSANOW, &settings_before_) != 0) {
+    fail("cannot put the terminal back", errno);
+  }
+}
+
+void KeyInput::act_on_signals() {
+  for (;;) {
+    if (ending_signal != 0) end_by_signal(ending_signal);
+    if (stop_signal != 0) {
+      const int number = stop_signal;
+      stop_signal = 0;
+      stop_by_signal(number);
+    } else if (continued != 0) {
+      continued = 0;
+      enter_raw_mode();
+    } else {
+      return;
+    }
+  }
+}
+
+void KeyInput::end_by_signal(int number) {
   restore_terminal();
-  restore_signal_actions();
-  terminal_fd = -1;
-  sigprocmask(SIG_SETMASK, &mask_before, nullptr);
+  give_back_signals();
+  take_default_action(number);
+  raise(number);  // held off until the mask lets it through: just below
+  sigset_t just;
+  sigemptyset(&just);
+  sigaddset(&just, number);
+  sigprocmask(SIG_UNBLOCK, &just, nullptr);
+  // Still here: the first process of a PID namespace, which no signal ends
+  // by its default action. It ends as a shell reports such a death.
+  _exit(128 + number);
+}
+
+void KeyInput::stop_by_signal(int number) {
+  restore_terminal();
+  // The stop is the signal's default action. Every other signal that comes
+  // while stopped (a shell's kill sends SIGTERM, then SIGCONT) is noted as
+  // the process goes on, and acted on after the stop.
+  take_default_action(number);
+  continued = sigismember(&handled_set, SIGCONT) == 0 ? 1 : 0;  // ignored: no word of it comes
+  raise(number);
+  sigprocmask(SIG_UNBLOCK, &handled_set, nullptr);  // stops here, until SIGCONT
+  sigprocmask(SIG_BLOCK, &handled_set, nullptr);
+  note(number);
+  // A stop that the system dropped, as it does in an orphaned process
+  // group, left the terminal put back for nothing: raw mode again, where
+  // revlist may set it. In the background it may not, and to look again
+  // would only stop it again, in a spin.
+  if (continued == 0 && may_change_terminal()) continued = 1;
 }
 
 bool KeyInput::wait_for_input(std::chrono::steady_clock::time_point deadline, bool forever) {
   for (;;) {
-    if (resumed != 0) {
-      resumed = 0;
-      enter_raw();
-    }
+    act_on_signals();
     fd_set readable;
     FD_ZERO(&readable);
     FD_SET(fd_, &readable);
     timespec timeout = forever ? timespec{0, 0} : time_until(deadline);
     // Only here, and in the read, do the handled signals come through.
     const int ready = pselect(fd_ + 1, &readable, nullptr, nullptr, forever ? nullptr : &timeout,
-                              is_terminal_ ? &mask_before : nullptr);
+                              is_terminal_ ? &mask_before_ : nullptr);
     if (ready > 0) return true;
     if (ready == 0) return false;
     if (errno != EINTR && errno != EAGAIN) {
+      fail("cannot wait for standard input", errno);
       ended_ = true;
       return false;
     }
@@ -287,19 +295,23 @@ ssize_t KeyInput::read_some(unsigned char* buffer, std::size_t size,
   const auto deadline = forever ? std::chrono::steady_clock::time_point()
                                 : std::chrono::steady_clock::now() + timeout;
   // A pipe or a file is read at once; it is waited on only where it is
-  // non-blocking and has nothing yet.
-  bool wait_first = is_terminal_ || !forever;
+  // non-blocking and has nothing yet. Only a terminal is read with a
+  // timeout.
+  bool wait_first = is_terminal_;
   while (!ended_ && (!wait_first || wait_for_input(deadline, forever))) {
     wait_first = true;
     // Signals come through in the read too: another reader of the same
     // terminal may have taken the byte, and the read then blocks.
-    if (is_terminal_) sigprocmask(SIG_SETMASK, &mask_before, nullptr);
+    if (is_terminal_) sigprocmask(SIG_SETMASK, &mask_before_, nullptr);
     const ssize_t n = read(fd_, buffer, size);
     const int read_errno = errno;
     if (is_terminal_) sigprocmask(SIG_BLOCK, &handled_set, nullptr);
     if (n > 0) return n;
-    // The end of input, a hang-up, or a terminal that is not ours to read.
-    if (n == 0 || (read_errno != EINTR && read_errno != EAGAIN && read_errno != EWOULDBLOCK)) {
+    if (n == 0) {
+      ended_ = true;  // the end of input, or a hang-up
+    } else if (read_errno != EINTR && read_errno != EAGAIN && read_errno != EWOULDBLOCK) {
+      // Not open for reading is no input at all; anything else is a fault.
+      if (read_errno != EBADF) fail("cannot read standard input", read_errno);
       ended_ = true;
     }
   }

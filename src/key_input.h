@@ -6,27 +6,40 @@
 #define REVLIST_KEY_INPUT_H_
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstddef>
+#include <cstring>
+#include <string>
+
+/// Whether two terminal settings are the same in every field the terminal
+/// keeps.
+inline bool same_settings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}
 
 /// Standard input for as long as the object lives; one at a time. Where `fd`
 /// is a terminal, it is in raw mode: no echo, no line editing, no signal
 /// keys, and no input flag that drops or alters a byte of a key; output
-/// stays as it was. revlist changes the terminal only from the foreground
-/// (a terminal that is not its controlling one has none), and puts its
-/// settings back only while the terminal still holds the raw mode that
-/// revlist set: what another program set meanwhile is theirs. Every
-/// signal whose default action ends the process puts the settings back
-/// first, and a stop (SIGTSTP, SIGTTIN, SIGTTOU) puts them back for as long
-/// as the process is stopped; on SIGCONT in the foreground raw mode starts
-/// again from the terminal's settings of that time, and in the background
-/// revlist stops with SIGTTOU until a shell brings it to the foreground. A
-/// signal that was ignored stays ignored.
+/// stays as it was. revlist changes the terminal only where the terminal
+/// would not stop it for that (from the foreground, or a terminal that is
+/// not its controlling one), and puts its settings back only while the
+/// terminal still holds the raw mode that revlist set: what another program
+/// set meanwhile is theirs. Every signal that can come from outside and
+/// whose default action ends the process puts the settings back first; a
+/// stop (SIGTSTP, SIGTTIN, SIGTTOU) puts them back for as long as the process
+/// is stopped; on SIGCONT in the foreground raw mode starts again from the
+/// terminal's settings of that time, and in the background revlist stops
+/// with SIGTTOU until a shell brings it to the foreground. A signal that was
+/// ignored stays ignored.
 class KeyInput {
  public:
   explicit KeyInput(int fd);
-  ~KeyInput();
+  ~KeyInput() { finish(); }
   KeyInput(const KeyInput&) = delete;
   KeyInput& operator=(const KeyInput&) = delete;
 
@@ -41,18 +54,42 @@ class KeyInput {
   /// Reads and drops all that arrives with no gap longer than `gap_ms`.
   void discard_input(int gap_ms);
 
+  /// Ends the session: the terminal's settings and the signals' actions as
+  /// they were. Returns what went wrong with the input or the terminal, as
+  /// "cannot read standard input: Is a directory"; empty where nothing did.
+  /// The end of input, and an input that is not open, are not failures.
+  std::string finish();
+
  private:
   // Up to `size` bytes into `buffer`; 0 at the end or on a timeout (a
   // negative one waits for ever).
   ssize_t read_some(unsigned char* buffer, std::size_t size, std::chrono::milliseconds timeout);
 
-  // Whether there is input before `deadline`, if `forever` is false. Raw
-  // mode starts again here after a stop.
+  // Whether there is input before `deadline`, if `forever` is false.
   bool wait_for_input(std::chrono::steady_clock::time_point deadline, bool forever);
+
+  // What the signals noted since the last look ask for: the end, a stop,
+  // raw mode again after a continue.
+  void act_on_signals();
+  [[noreturn]] void end_by_signal(int number);
+  void stop_by_signal(int number);
+
+  [[nodiscard]] bool may_change_terminal() const;
+  void enter_raw_mode();
+  void restore_terminal();
+
+  // Keeps the first failure, in words.
+  void fail(const char* what, int error);
 
   int fd_;
   bool is_terminal_ = false;
   bool ended_ = false;
+  bool finished_ = false;
+  termios settings_before_ = {};  // the terminal's settings before raw mode
+  termios raw_mode_as_set_ = {};  // raw mode as the terminal took it from revlist
+  bool raw_mode_may_be_on_ = false;
+  sigset_t mask_before_ = {};  // the process's mask before the session: that of the wait
+  std::string failure_;
 };
 
 #endif  // REVLIST_KEY_INPUT_H_

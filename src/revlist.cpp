@@ -51,6 +51,11 @@ int main(int /*argc*/, char** /*argv*/) {
     std::cerr << "revlist: " << unconverted << '\n';
     status = 1;
   }
+  const std::string unread = input_failure();
+  if (!unread.empty()) {
+    std::cerr << "revlist: " << unread << '\n';
+    status = 1;
+  }
   if (!std::cout) {
     std::cerr << "revlist: cannot write to standard output: " << output_failure() << '\n';
     status = 1;

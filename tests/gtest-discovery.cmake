@@ -1,6 +1,12 @@
-# GoogleTest binaries as CTest tests: each case a test of its own, and a
-# binary that lists none a failure.
+# GoogleTest binaries as CTest tests: each case a test of its own, held to
+# the rules for skips (skip.cmake), and a binary that lists none a failure.
 include(GoogleTest)
+
+add_library(revlist_skip_rules OBJECT ${CMAKE_CURRENT_LIST_DIR}/skip_rules.cpp)
+target_link_libraries(revlist_skip_rules PRIVATE GTest::gtest)
+target_compile_definitions(revlist_skip_rules PRIVATE
+  REVLIST_SKIPS_FAIL=$<BOOL:${REVLIST_REQUIRE_ALL_TESTS}>)
+revlist_set_warnings(revlist_skip_rules)
 
 # revlist_discover_tests(TARGET [TEST_PREFIX P] [gtest_discover_tests options]
 #                        [PROPERTIES ...]):
@@ -9,6 +15,7 @@ include(GoogleTest)
 # lists no cases at all gets a failing test, TARGET.lists_no_tests.
 function(revlist_discover_tests target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "TEST_PREFIX" "PROPERTIES")
+  target_link_libraries(${target} PRIVATE revlist_skip_rules)
   string(MAKE_C_IDENTIFIER "${target}_${arg_TEST_PREFIX}cases" cases)
   gtest_discover_tests(${target} TEST_PREFIX "${arg_TEST_PREFIX}" TEST_LIST ${cases}
     ${arg_UNPARSED_ARGUMENTS}

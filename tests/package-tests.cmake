@@ -1,8 +1,9 @@
 # The packages: cpack makes this build's into a scratch directory, and each
 # test installs or unpacks one, checks it as a packager, a user or lintian
 # would, and runs the program it holds. The reproducible tests make the
-# packages users get, with tools/package, in two clones of the commit: of
-# what is committed, not of changes in the work tree.
+# packages users get, with tools/package, in two clones of the commit (of
+# what is committed, not of changes in the work tree), packed by root and
+# by another user; in an unpacked source archive, in two copies of it.
 set(package_script ${CMAKE_CURRENT_SOURCE_DIR}/package.sh)
 set(package_config ${CMAKE_BINARY_DIR}/CPackConfig.cmake)
 set(transcript ${CMAKE_CURRENT_SOURCE_DIR}/transcript.txt)
@@ -30,11 +31,14 @@ endif()
 
 find_program(DPKG_EXECUTABLE dpkg)
 find_program(DPKG_SHLIBDEPS_EXECUTABLE dpkg-shlibdeps)
-find_program(FILE_EXECUTABLE file)  # cpack's DEB generator runs it to find the executables
+find_program(DPKG_BUILDFLAGS_EXECUTABLE dpkg-buildflags)
 find_program(LINTIAN_EXECUTABLE lintian)
+find_program(HARDENING_CHECK_EXECUTABLE hardening-check)
 find_program(MAN_EXECUTABLE man)
 find_program(GROFF_EXECUTABLE groff)
+find_program(MANDOC_EXECUTABLE mandoc)
 find_program(GIT_EXECUTABLE git)
+find_program(FAKEROOT_EXECUTABLE fakeroot)
 find_program(MINGW_CXX x86_64-w64-mingw32-g++-posix)
 find_program(AARCH64_CXX aarch64-linux-gnu-g++)
 set(deb_tools_missing "")
@@ -42,26 +46,52 @@ if(NOT DPKG_EXECUTABLE)
   set(deb_tools_missing "dpkg is not installed")
 elseif(NOT DPKG_SHLIBDEPS_EXECUTABLE)
   set(deb_tools_missing "dpkg-shlibdeps is not installed (dpkg-dev)")
-elseif(NOT FILE_EXECUTABLE)
-  set(deb_tools_missing "file is not installed")
 endif()
 
+# Built for another processor, the .deb and the .tar.gz are made and their
+# programs run under the emulator, and lintian reads the .deb; the checks of
+# the hardening, of a distribution's rebuild and of the packaging tools are
+# the native build's, which builds the same sources with the same flags.
+if(CMAKE_CROSSCOMPILING)
+  set(native_deb_tests "")
+else()
+  set(native_deb_tests hardening deb_needs_tools)
+endif()
 if(deb_tools_missing)
-  revlist_skip_test(package.deb "${deb_tools_missing}")
-  revlist_skip_test(package.lintian "${deb_tools_missing}")
+  foreach(name deb lintian ${native_deb_tests})
+    revlist_skip_test(package.${name} "${deb_tools_missing}")
+  endforeach()
 else()
   package_test(deb deb ${CMAKE_CPACK_COMMAND} ${package_config}
     ${CMAKE_CURRENT_BINARY_DIR}/package-deb ${transcript})
+  # cmake/hardening.cmake hardens the optimised builds; a Debug build (the
+  # sanitizers') is not, and the test of hardening is left to the others.
+  if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+    set(hardened hardened)
+  else()
+    set(hardened unhardened)
+  endif()
   if(LINTIAN_EXECUTABLE)
     package_test(lintian lintian ${CMAKE_CPACK_COMMAND} ${package_config}
-      ${CMAKE_CURRENT_BINARY_DIR}/package-lintian)
+      ${CMAKE_CURRENT_BINARY_DIR}/package-lintian ${hardened})
     set_tests_properties(package.lintian PROPERTIES TIMEOUT 300)
   else()
     revlist_skip_test(package.lintian "lintian is not installed")
   endif()
+  if(NOT native_deb_tests OR hardened STREQUAL "unhardened")
+    # No test: a build for another processor, or one not hardened by design.
+  elseif(HARDENING_CHECK_EXECUTABLE)
+    package_test(hardening hardening ${CMAKE_CPACK_COMMAND} ${package_config}
+      ${CMAKE_CURRENT_BINARY_DIR}/package-hardening)
+  else()
+    revlist_skip_test(package.hardening "hardening-check is not installed (devscripts)")
+  endif()
+  if(native_deb_tests)
+    package_test(deb_needs_tools needs-tools ${CMAKE_CPACK_COMMAND} ${package_config}
+      ${CMAKE_CURRENT_BINARY_DIR}/package-needs-tools ${PROJECT_SOURCE_DIR})
+  endif()
 endif()
-# Built for another processor: the .deb and the .tar.gz, each program run
-# under the emulator; the rest are the native build's.
+
 if(CMAKE_CROSSCOMPILING)
   string(JOIN " " emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
   package_test(tgz tgz ${CMAKE_CPACK_COMMAND} ${package_config}
@@ -69,17 +99,25 @@ if(CMAKE_CROSSCOMPILING)
   set_tests_properties(package.tgz PROPERTIES ENVIRONMENT
     "LC_ALL=C.UTF-8;REVLIST_EMULATOR=${emulator}")
   if(NOT deb_tools_missing)
+    # The target's libc6 (cmake/target-root.cmake) stands for the system's.
     set_tests_properties(package.deb PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8;\
-REVLIST_EMULATOR=${emulator};REVLIST_DEBIAN_ARCHITECTURE=${REVLIST_DEBIAN_ARCHITECTURE}")
+REVLIST_EMULATOR=${emulator};REVLIST_DEBIAN_ARCHITECTURE=${REVLIST_DEBIAN_ARCHITECTURE};\
+REVLIST_TARGET_LIBC=${REVLIST_TARGET_LIBC}")
   endif()
   return()
 endif()
 
-if(DPKG_EXECUTABLE AND FILE_EXECUTABLE)
-  package_test(deb_needs_tools needs-tools ${CMAKE_CPACK_COMMAND} ${package_config}
-    ${CMAKE_CURRENT_BINARY_DIR}/package-needs-tools)
+# A distribution's rebuild, with its own flags and a warning more.
+if(NOT DPKG_BUILDFLAGS_EXECUTABLE OR NOT HARDENING_CHECK_EXECUTABLE)
+  revlist_skip_test(package.distribution_build
+    "dpkg-buildflags (dpkg-dev) or hardening-check (devscripts) is not installed")
+elseif(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  revlist_skip_test(package.distribution_build "dpkg-buildflags' flags are GCC's")
 else()
-  revlist_skip_test(package.deb_needs_tools "dpkg or file is not installed")
+  package_test(distribution_build distribution ${PROJECT_SOURCE_DIR}
+    ${CMAKE_CURRENT_BINARY_DIR}/package-distribution)
+  set_tests_properties(package.distribution_build PROPERTIES
+    ENVIRONMENT "LC_ALL=C.UTF-8;CXX=${CMAKE_CXX_COMPILER}" TIMEOUT 600)
 endif()
 
 package_test(tgz tgz ${CMAKE_CPACK_COMMAND} ${package_config}
@@ -87,18 +125,31 @@ package_test(tgz tgz ${CMAKE_CPACK_COMMAND} ${package_config}
 package_test(tgz_other_user other-user ${CMAKE_CPACK_COMMAND} ${package_config}
   ${CMAKE_CURRENT_BINARY_DIR}/package-other-user ${transcript})
 
-if(MAN_EXECUTABLE AND GROFF_EXECUTABLE)
+if(MAN_EXECUTABLE AND GROFF_EXECUTABLE AND MANDOC_EXECUTABLE)
   package_test(manual_page manual-page ${CMAKE_BINARY_DIR}/revlist.1)
 else()
-  revlist_skip_test(package.manual_page "man (man-db) or groff is not installed")
+  revlist_skip_test(package.manual_page "man (man-db), groff or mandoc is not installed")
+endif()
+
+# The source archive, and the tree unpacked from it built and packaged.
+if(NOT GIT_EXECUTABLE)
+  revlist_skip_test(package.source "git is not installed")
+elseif(deb_tools_missing)
+  revlist_skip_test(package.source "${deb_tools_missing}")
+else()
+  package_test(source source ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/package-source
+    ${transcript})
+  set_tests_properties(package.source PROPERTIES TIMEOUT 1200 LABELS reproducible)
 endif()
 
 # Two clones, each built from scratch: slow, so each preset's is a test of
 # its own, with time for a loaded machine.
 foreach(preset release linux-arm64 windows-cross)
   set(name package.reproducible.${preset})
-  if(NOT EXISTS ${PROJECT_SOURCE_DIR}/.git OR NOT GIT_EXECUTABLE)
-    revlist_skip_test(${name} "the source is not a git clone, whose commit the packages come from")
+  if(EXISTS ${PROJECT_SOURCE_DIR}/.git AND NOT GIT_EXECUTABLE)
+    revlist_skip_test(${name} "git is not installed, and the source is a clone of a commit")
+  elseif(NOT FAKEROOT_EXECUTABLE)
+    revlist_skip_test(${name} "fakeroot is not installed: the second pack runs as a user not root")
   elseif(preset STREQUAL "release" AND deb_tools_missing)
     revlist_skip_test(${name} "${deb_tools_missing}")
   elseif(preset STREQUAL "linux-arm64" AND NOT AARCH64_CXX)

@@ -3,19 +3,35 @@
 # Usage: package.sh deb|tgz CPACK CONFIG DIR TRANSCRIPT
 #            cpack makes the package under umask 077; it is installed with
 #            dpkg into a scratch root, or unpacked, its contents checked and
-#            the program run from it
+#            the program run from it; the .deb's libc6 floor checked against
+#            every glibc version the program needs
 #        package.sh other-user CPACK CONFIG DIR TRANSCRIPT
 #            the .tar.gz made under umask 077, unpacked by root, run by nobody
-#        package.sh lintian CPACK CONFIG DIR
-#            lintian on the .deb: no error or warning but the maintainer's
-#        package.sh needs-tools CPACK CONFIG DIR
-#            cpack stops, naming dpkg-shlibdeps, where it is not installed
+#        package.sh hardening CPACK CONFIG DIR
+#            the .deb's program has every hardening feature (hardening-check)
+#        package.sh lintian CPACK CONFIG DIR hardened|unhardened
+#            lintian --pedantic -I -E on the .deb: no tag but the maintainer's
+#            (and, unhardened, the hardening's)
+#        package.sh needs-tools CPACK CONFIG DIR SOURCE
+#            cpack stops, naming the tool, where one that the .deb needs is
+#            missing; so does tools/package without fakeroot, when not root
 #        package.sh zip CPACK CONFIG DIR WINE
 #        package.sh manual-page PAGE
-#            man and groff render it without a warning, in UTF-8 and ASCII
+#            man, groff and mandoc render it without a warning
 #        package.sh reproducible SOURCE DIR PRESET
-#            tools/package in two clones of SOURCE's commit, in two folders,
-#            under umask 022 and 077: the same bytes
+#            tools/package in two copies of SOURCE's commit, in two folders,
+#            under umask 022 and 077, by root and by another user: the same
+#            bytes, every archive entry root's; for release and
+#            linux-arm64, the glibc floor of its .deb, of the README,
+#            BUILDING.md and the .tar.gz's README
+#        package.sh source SOURCE DIR TRANSCRIPT
+#            tools/package source: one archive, the same bytes each time, the
+#            commit's tracked files in revlist-VERSION/ at the commit's time;
+#            unpacked without .git, it builds, runs and packages
+#        package.sh distribution SOURCE DIR
+#            a distribution's rebuild (CMAKE_BUILD_TYPE None, dpkg-buildflags
+#            with hardening=+all) builds through a warning that the project's
+#            flags do not give, and gets every hardening feature
 set -eu
 kind=$1
 
@@ -42,7 +58,7 @@ check_run() {
   # shellcheck disable=SC2086 # the emulator's words
   ${REVLIST_EMULATOR:-} "$@" </dev/null >"$out" 2>"$dir/err" || status=$?
   [ "$status" -eq 0 ] || { cat "$dir/err" >&2; fail "$* ended with exit status $status"; }
-  cmp "$last" "$out" || fail "$* wrote another transcript"
+  cmp "$transcript" "$out" || fail "$* wrote another transcript"
   echo "ran $*: the transcript, exit status 0"
 }
 
@@ -53,11 +69,85 @@ check_directories() {
   echo "every directory is rwxr-xr-x"
 }
 
+# glibc_needs PROGRAM: each glibc version that PROGRAM needs, one a line;
+# a version without a symbol as the glibc release that brought it.
+glibc_needs() {
+  readelf -V -W "$1" | sed -n '/Version needs section/,$ s/.*Name: GLIBC_\([^ ]*\).*/\1/p' |
+    while read -r version; do
+      case $version in
+        [0-9]*) echo "$version" ;;
+        ABI_DT_RELR) echo 2.36 ;;
+        *) echo "unknown:GLIBC_$version" ;;
+      esac
+    done | sort -u -V
+}
+
+# check_glibc_floor PROGRAM PACKAGE [LIBC6]: every glibc version that
+# PROGRAM needs is at most the libc6 version that the .deb PACKAGE depends
+# on, which this system, where it was built, has; or, built for another
+# processor, the target's libc6 that the build unpacked into LIBC6.
+check_glibc_floor() {
+  floor=$(dpkg-deb -f "$2" Depends | tr ',' '\n' | sed -n 's/^ *libc6 (>= \([^)]*\))$/\1/p')
+  [ -n "$floor" ] || fail "Depends names no version of libc6: $(dpkg-deb -f "$2" Depends)"
+  needs=$(glibc_needs "$1")
+  [ -n "$needs" ] || fail "readelf shows no glibc version that $1 needs"
+  for version in $needs; do
+    case $version in unknown:*) fail "$1 needs ${version#unknown:}, of no glibc release known here" ;; esac
+    dpkg --compare-versions "$version" le "$floor" ||
+      fail "$1 needs glibc $version, but $(basename "$2") depends on libc6 (>= $floor)"
+  done
+  if [ -n "${3:-}" ]; then
+    system=$(sed -n 's/^Version: //p' "$3/DEBIAN/control")
+  else
+    system=$(dpkg-query -W -f '${Version}' libc6)
+  fi
+  dpkg --compare-versions "$floor" le "$system" ||
+    fail "$(basename "$2") depends on libc6 (>= $floor), newer than this system's $system"
+  echo "libc6 (>= $floor) covers every glibc version the program needs:" $needs
+}
+
+# check_hardening PROGRAM [UNSTRIPPED]: hardening-check finds every feature
+# in PROGRAM. Control-flow protection it finds only where every object
+# linked in has it, which Debian 12's C start files do not: on x86 it is
+# read from UNSTRIPPED, the same program with its symbols, whose main must
+# start with endbr64; without UNSTRIPPED it is not asked for.
+check_hardening() {
+  hardening-check --nocfprotection "$1" >"$dir/hardening.log" 2>&1 ||
+    { cat "$dir/hardening.log" >&2; fail "hardening-check: a feature is missing (above)"; }
+  cat "$dir/hardening.log"
+  [ $# -eq 2 ] || return 0
+  case $(uname -m) in
+    x86_64 | i?86)
+      objdump -d --disassemble=main "$2" | grep -A1 '<main>:' | grep -q endbr ||
+        fail "main in $2 does not start with endbr64: not built with -fcf-protection"
+      echo "main starts with endbr64 (-fcf-protection)"
+      ;;
+  esac
+}
+
+# check_root_owned ARCHIVE: every entry of the .tar.gz ARCHIVE is root's.
+check_root_owned() {
+  tar --numeric-owner -tvzf "$1" | awk '$2 != "0/0" { print; bad = 1 } END { exit bad }' ||
+    fail "entries of $(basename "$1") that are not owned by 0/0 (above)"
+  echo "every entry of $(basename "$1") is owned by 0/0"
+}
+
+# copy_source SOURCE COPY: a clone of SOURCE's commit, or where SOURCE is no
+# clone (an unpacked source archive) a copy of it without its build tree.
+copy_source() {
+  if [ "$(git -C "$1" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$1" && pwd -P)" ]; then
+    git clone --quiet --no-hardlinks "$1" "$2" || fail "git clone $1 failed"
+  else
+    mkdir -p "$2" && (cd "$1" && tar -cf - --exclude=./build .) | (cd "$2" && tar -xf -) ||
+      fail "copying $1 failed"
+  fi
+}
+
 case $kind in
   deb)
-    cpack=$2 config=$3 dir=$4 last=$5
+    cpack=$2 config=$3 dir=$4 transcript=$5
     make_package DEB
-    for field in Package Version Architecture Depends; do
+    for field in Package Version Architecture Multi-Arch Depends; do
       echo "$field: $(dpkg-deb -f "$package" "$field")"
     done
     [ "$(dpkg-deb -f "$package" Package)" = revlist ] || fail "the package is not named revlist"
@@ -65,7 +155,7 @@ case $kind in
     architecture=${REVLIST_DEBIAN_ARCHITECTURE:-$(dpkg --print-architecture)}
     [ "$(dpkg-deb -f "$package" Architecture)" = "$architecture" ] ||
       fail "the package is not for $architecture"
-    dpkg-deb -f "$package" Depends | grep -q 'libc6' || fail "Depends does not name libc6"
+    [ "$(dpkg-deb -f "$package" Multi-Arch)" = foreign ] || fail "the package is not Multi-Arch: foreign"
     dpkg-deb -c "$package" | check_directories
     # dpkg itself installs it, into a root of its own.
     root=$dir/root
@@ -79,10 +169,24 @@ case $kind in
       dpkg --root="$root" -L revlist | grep -qx "$path" || fail "dpkg did not install $path"
     done
     echo "installed: the program, its manual page, copyright and changelog"
+    # copyright: the licence as Expat, its terms LICENSE's; the changelog:
+    # CHANGELOG.md's items and days.
+    doc=$root/usr/share/doc/revlist top=$(dirname "$0")/..
+    sed -n '/^License: Expat$/,$p' "$doc/copyright" | tail -n +2 | sed 's/^ //; s/^\.$//' >"$dir/terms"
+    sed -n '/^Permission is hereby granted/,$p' "$top/LICENSE" | cmp -s - "$dir/terms" ||
+      fail "copyright does not hold LICENSE's terms under License: Expat"
+    gzip -dc "$doc/changelog.gz" >"$dir/changelog"
+    [ "$(grep -c '^  \* ' "$dir/changelog")" -eq "$(grep -c '^- ' "$top/CHANGELOG.md")" ] ||
+      fail "the changelog's items are not CHANGELOG.md's"
+    days=$(sed -n 's/^ -- .*>  //p' "$dir/changelog" | while read -r day; do date -u -d "$day" +%F; done)
+    [ "$days" = "$(sed -n 's/^## [^ ]* (\([0-9-]*\)).*/\1/p' "$top/CHANGELOG.md")" ] ||
+      fail "the changelog's days are not CHANGELOG.md's: $days"
+    echo "copyright holds LICENSE's terms; the changelog CHANGELOG.md's items and days"
+    check_glibc_floor "$root/usr/bin/revlist" "$package" "${REVLIST_TARGET_LIBC:-}"
     check_run "$root/usr/bin/revlist"
     ;;
   tgz)
-    cpack=$2 config=$3 dir=$4 last=$5
+    cpack=$2 config=$3 dir=$4 transcript=$5
     make_package TGZ
     listing=$dir/listing
     tar -tvzf "$package" >"$listing"
@@ -98,7 +202,7 @@ case $kind in
     check_run "$dir/unpacked/$top/bin/revlist"
     ;;
   other-user)
-    cpack=$2 config=$3 dir=$4 last=$5
+    cpack=$2 config=$3 dir=$4 transcript=$5
     [ "$(id -u)" -eq 0 ] || { echo "SKIPPED: not run as root, which unpacks the .tar.gz"; exit 0; }
     command -v setpriv >/dev/null ||
       { echo "SKIPPED: setpriv (util-linux) is not installed"; exit 0; }
@@ -114,44 +218,81 @@ case $kind in
     (cd / && check_run setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
       /bin/sh -c 'exec "$0"' "$program")
     ;;
-  lintian)
+  hardening)
     cpack=$2 config=$3 dir=$4
+    make_package DEB
+    dpkg-deb -x "$package" "$dir/unpacked"
+    check_hardening "$dir/unpacked/usr/bin/revlist" "$(dirname "$config")/revlist"
+    ;;
+  lintian)
+    cpack=$2 config=$3 dir=$4 hardened=$5
     make_package DEB
     # lintian's exit status is 2 for an error among its tags; other than
     # that and 0 (1, say), it could not check the package.
     status=0
-    lintian --pedantic --display-info "$package" >"$dir/lintian.log" 2>&1 || status=$?
+    lintian --pedantic --display-info --display-experimental "$package" >"$dir/lintian.log" 2>&1 ||
+      status=$?
     cat "$dir/lintian.log"
     [ "$status" -eq 0 ] || [ "$status" -eq 2 ] || fail "lintian ended with exit status $status"
     # The maintainer's address is the packager's to give: the default's
     # tags, and only those, may stay.
     address=$(dpkg-deb -f "$package" Maintainer | sed 's/.*<\(.*\)>.*/\1/')
-    grep '^[EW]: ' "$dir/lintian.log" |
-      grep -v "^E: revlist: bogus-mail-host\(-in-debian-changelog\)\? .*$address" >"$dir/tags" || true
-    [ ! -s "$dir/tags" ] || { cat "$dir/tags" >&2; fail "lintian: errors or warnings (above)"; }
-    echo "lintian: no error or warning but the maintainer address's"
+    # A build that is not hardened (Debug, as the sanitizers') has lintian's
+    # hardening tags too.
+    unhardened='^$'
+    [ "$hardened" = hardened ] || unhardened='^I: revlist: hardening-no-'
+    grep '^[EWIPX]: ' "$dir/lintian.log" |
+      grep -v "^E: revlist: bogus-mail-host\(-in-debian-changelog\)\? .*$address" |
+      grep -v "$unhardened" >"$dir/tags" || true
+    [ ! -s "$dir/tags" ] || { cat "$dir/tags" >&2; fail "lintian: tags (above)"; }
+    echo "lintian --pedantic -I -E: no tag but the maintainer address's"
     ;;
   needs-tools)
-    cpack=$2 config=$3 dir=$4
-    # A PATH with all that the .deb needs but dpkg-shlibdeps, and no system
-    # folder that cpack looks in of its own accord.
-    bin=$dir/bin
+    cpack=$2 config=$3 dir=$4 source=$5
     rm -rf "$dir"
-    mkdir -p "$bin"
-    for tool in dpkg file; do ln -s "$(command -v "$tool")" "$bin/$tool"; done
-    status=0
-    PATH=$bin "$cpack" -G DEB --config "$config" -B "$dir/out" \
-      -D "CMAKE_IGNORE_PATH=/usr/local/sbin;/usr/local/bin;/usr/sbin;/usr/bin;/sbin;/bin" \
-      >"$dir/cpack.log" 2>&1 || status=$?
-    cat "$dir/cpack.log"
-    [ "$status" -ne 0 ] || fail "cpack ended with exit status 0 without dpkg-shlibdeps"
-    grep -q "dpkg-shlibdeps is not installed" "$dir/cpack.log" ||
-      fail "cpack's failure does not name dpkg-shlibdeps"
-    ls "$dir"/out/*.deb >/dev/null 2>&1 && fail "cpack made a .deb without dpkg-shlibdeps"
-    echo "cpack stopped, naming dpkg-shlibdeps, and made no .deb"
+    # Each tool that the .deb needs, missing in turn: cpack stops, naming it,
+    # and makes no .deb. dpkg-shlibdeps is left out of a PATH with all else
+    # that the .deb needs, and no system folder that cpack looks in of its
+    # own accord; binutils' tools, which the build found, are named gone.
+    for case in "dpkg-shlibdeps:dpkg-shlibdeps is not installed" \
+      "readelf:readelf (binutils) is not installed" "objcopy:objcopy (binutils) is not installed"; do
+      tool=${case%%:*} message=${case#*:}
+      out=$dir/$tool
+      mkdir -p "$out/bin"
+      ln -s "$(command -v dpkg)" "$out/bin/dpkg"
+      set -- -D "CMAKE_IGNORE_PATH=/usr/local/sbin;/usr/local/bin;/usr/sbin;/usr/bin;/sbin;/bin"
+      case $tool in
+        dpkg-shlibdeps) ;;
+        *) ln -s "$(command -v dpkg-shlibdeps)" "$out/bin/dpkg-shlibdeps"
+           set -- "$@" -D "CPACK_REVLIST_$(echo "$tool" | tr a-z A-Z)=$out/gone/$tool" ;;
+      esac
+      status=0
+      PATH=$out/bin "$cpack" -G DEB --config "$config" -B "$out/packages" "$@" \
+        >"$out/cpack.log" 2>&1 || status=$?
+      [ "$status" -ne 0 ] || { cat "$out/cpack.log"; fail "cpack ended with exit status 0 without $tool"; }
+      grep -q "$message" "$out/cpack.log" ||
+        { cat "$out/cpack.log"; fail "cpack's failure does not say: $message"; }
+      ls "$out"/packages/*.deb >/dev/null 2>&1 && fail "cpack made a .deb without $tool"
+      echo "without $tool, cpack stopped, saying \"$message\", and made no .deb"
+    done
+    # tools/package, run by a user other than root, without fakeroot: it
+    # stops before it builds, naming fakeroot.
+    if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+      mkdir -p "$dir/fakeroot/bin"
+      for tool in dirname id; do ln -s "$(command -v "$tool")" "$dir/fakeroot/bin/$tool"; done
+      status=0
+      (cd / && SOURCE_DATE_EPOCH=1 PATH=$dir/fakeroot/bin "$(command -v setpriv)" --reuid=4242 --regid=4242 \
+        --clear-groups "$source/tools/package" release) >"$dir/fakeroot.log" 2>&1 || status=$?
+      [ "$status" -ne 0 ] || fail "tools/package ended with exit status 0 without fakeroot"
+      grep -q "fakeroot is not installed" "$dir/fakeroot.log" ||
+        { cat "$dir/fakeroot.log"; fail "tools/package's failure does not name fakeroot"; }
+      echo "without fakeroot, tools/package run by user 4242 stopped, naming it"
+    else
+      echo "not run as root (or without setpriv): tools/package's need of fakeroot not tried"
+    fi
     ;;
   zip)
-    cpack=$2 config=$3 dir=$4 last=$5
+    cpack=$2 config=$3 dir=$4 wine=$5
     make_package ZIP
     (cd "$dir/unpacked" && "${cpack%cpack}cmake" -E tar xf "$package")
     top=$(find "$dir/unpacked" -mindepth 1 -maxdepth 1 -type d)
@@ -164,7 +305,7 @@ case $kind in
     grep -q 'revlist.exe' "$top/README.txt" || fail "README.txt does not say how to run revlist.exe"
     grep -q 'MIT License' "$top/LICENSE.txt" || fail "LICENSE.txt is not the licence"
     status=0
-    "$last" "$top/revlist.exe" </dev/null >"$dir/out" 2>/dev/null || status=$?
+    "$wine" "$top/revlist.exe" </dev/null >"$dir/out" 2>/dev/null || status=$?
     [ "$status" -eq 0 ] || fail "revlist.exe under Wine ended with exit status $status"
     grep -q 'ABCDEFGHIJ' "$dir/out" && grep -q 'JIHGFEDCBA' "$dir/out" ||
       fail "revlist.exe under Wine did not write both lists"
@@ -173,46 +314,201 @@ case $kind in
   manual-page)
     page=$2
     # man as users run it, in a UTF-8 locale and in the C locale (ASCII),
-    # and groff itself: not a warning, and every section there.
+    # groff itself, its style checks (groff 1.23 and later), and mandoc, as
+    # macOS and the BSDs render it: not a warning, and every section there.
     for render in "env LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l $page" \
       "env LC_ALL=C MANWIDTH=80 man --warnings -l $page" \
-      "groff -ww -man -Tutf8 $page" "groff -ww -man -Tascii $page"; do
+      "groff -ww -man -Tutf8 $page" "groff -ww -man -Tascii $page" \
+      "groff -ww -rCHECKSTYLE=10 -man -Tutf8 $page" "mandoc -W warning -T utf8 $page"; do
       out=$($render 2>&1 >/dev/null) || fail "$render failed: $out"
       [ -z "$out" ] || fail "$render warns: $out"
       # Bold and underline as overstrikes (groff 1.22) or as SGR escapes
-      # (groff 1.23, Debian 13) are taken off, leaving the text.
-      text=$($render 2>/dev/null | sed -e 's/.\x08//g' -e 's/\x1b\[[0-9;]*m//g')
+      # (groff 1.23, Debian 13) are taken off, leaving the text; mandoc
+      # writes an escaped space as a no-break space.
+      text=$($render 2>/dev/null | sed -e 's/.\x08//g' -e 's/\x1b\[[0-9;]*m//g' -e 's/\xc2\xa0/ /g')
       for heading in NAME SYNOPSIS DESCRIPTION ENVIRONMENT "EXIT STATUS" "SEE ALSO"; do
         printf '%s\n' "$text" | grep -q "^$heading\$" || fail "$render: no $heading section"
       done
       for words in JIHGFEDCBA LC_CTYPE "cannot write to standard output" "stty sane" SIGKILL; do
         printf '%s\n' "$text" | grep -q "$words" || fail "$render does not say $words"
       done
+      case $render in
+        *C.UTF-8* | *utf8*)
+          printf '%s\n' "$text" | grep -q 'Реверсированное содержимое списка: JIHGFEDCBA' ||
+            fail "$render does not show the last line in Cyrillic"
+          ;;
+      esac
       echo "rendered without a warning: $render"
     done
-    LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" | grep -q 'Реверсированное содержимое списка: JIHGFEDCBA' ||
-      fail "man in C.UTF-8 does not show the last line in Cyrillic"
+    lint=$(mandoc -T lint -W all "$page" 2>&1) || fail "mandoc -T lint: $lint"
+    [ -z "$lint" ] || fail "mandoc -T lint: $lint"
+    # groff 1.22 has no style checks: what groff 1.23's reports here, by hand.
+    if grep -n '^$' "$page"; then fail "blank lines in $page (above): groff 1.23's CHECKSTYLE reports them"; fi
+    echo "mandoc -T lint -W all: nothing; no blank line"
     ;;
   reproducible)
     source=$2 dir=$3 preset=$4
     rm -rf "$dir"
     mkdir -p "$dir/b/one/more"
     first=$dir/a second=$dir/b/one/more/clone
-    for clone in "$first" "$second"; do
-      git clone --quiet --no-hardlinks "$source" "$clone" || fail "git clone $source failed"
-    done
-    echo "commit: $(git -C "$first" log -1 --format='%h %ci')"
+    for copy in "$first" "$second"; do copy_source "$source" "$copy"; done
+    if [ -d "$first/.git" ]; then
+      echo "commit: $(git -C "$first" log -1 --format='%h %ci')"
+    else
+      echo "not a clone: the packages take the time of its files"
+    fi
+    # The second packs as a user of its own, where root runs this.
+    packer=
+    if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+      chown -R 4242:4242 "$second"
+      packer="setpriv --reuid=4242 --regid=4242 --clear-groups env HOME=$second"
+      who="user 4242"
+    else
+      who="user $(id -u), as the first: not root, so no other user to pack as"
+    fi
     (umask 022 && "$first/tools/package" "$preset") >"$dir/first.log" 2>&1 ||
       { cat "$dir/first.log" >&2; fail "tools/package $preset failed in $first"; }
-    (umask 077 && "$second/tools/package" "$preset") >"$dir/second.log" 2>&1 ||
+    (umask 077 && cd / && $packer "$second/tools/package" "$preset") >"$dir/second.log" 2>&1 ||
       { cat "$dir/second.log" >&2; fail "tools/package $preset failed in $second"; }
     made=$(cd "$first/build/$preset/packages" && ls ./*.deb ./*.tar.gz ./*.zip 2>/dev/null || true)
     [ -n "$made" ] || fail "tools/package $preset made no package"
     for package in $made; do
       cmp "$first/build/$preset/packages/$package" "$second/build/$preset/packages/$package" ||
-        fail "$package differs between $first (umask 022) and $second (umask 077)"
-      echo "the same bytes in both: ${package#./}"
+        fail "$package differs between $first (root's, umask 022) and $second ($who, umask 077)"
+      echo "the same bytes in both: ${package#./}, packed by root and by $who"
+      case $package in *.tar.gz) check_root_owned "$first/build/$preset/packages/$package" ;; esac
     done
+    # What the release needs of the C library: the .deb says it, and so do
+    # the README, BUILDING.md and the .tar.gz's own README for the .tar.gz.
+    for package in $made; do
+      package=$first/build/$preset/packages/${package#./}
+      case $package in
+        *.deb)
+          mkdir -p "$dir/deb" && dpkg-deb -x "$package" "$dir/deb"
+          libc6=$first/build/$preset/target-libc6  # a build for another processor's
+          [ -d "$libc6" ] || libc6=
+          check_glibc_floor "$dir/deb/usr/bin/revlist" "$package" "$libc6"
+          ;;
+        *.tar.gz)
+          mkdir -p "$dir/tgz" && tar -xzf "$package" -C "$dir/tgz"
+          needs=$(glibc_needs "$dir"/tgz/*/bin/revlist | tail -n 1)
+          system=$(getconf GNU_LIBC_VERSION | sed 's/^glibc //')
+          # Each says it as "for PROCESSOR Linux and needs glibc X or later".
+          case $preset in linux-arm64) processor=arm64 ;; *) processor=x86-64 ;; esac
+          for doc in "$first/README.md" "$first/BUILDING.md" "$dir"/tgz/*/README; do
+            said=$(tr -s '\n ' '  ' <"$doc" |
+              grep -o "for $processor Linux and needs glibc [0-9.]* or later" |
+              sed 's/.* glibc \([0-9.]*\) or later/\1/' | sort -u)
+            [ -n "$said" ] ||
+              fail "$doc does not say \"for $processor Linux and needs glibc X or later\" of the .tar.gz"
+            [ "$said" = "$needs" ] && { echo "$doc: needs glibc $said or later, as its program does"; continue; }
+            # Made on a newer system than the release's, the program may need more.
+            dpkg --compare-versions "$system" gt "$said" && dpkg --compare-versions "$needs" gt "$said" ||
+              fail "$doc says the .tar.gz needs glibc $said; its program needs $needs"
+            echo "$doc: glibc $said, the release's; made here on glibc $system, the program needs $needs"
+          done
+          ;;
+      esac
+    done
+    rm -rf "$dir"
+    ;;
+  source)
+    source=$2 dir=$3 transcript=$4
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    if [ "$(git -C "$source" rev-parse --show-toplevel 2>/dev/null)" != "$(cd "$source" && pwd -P)" ]; then
+      # An unpacked source archive: there is no commit to make one from.
+      status=0
+      "$source/tools/package" source >"$dir/log" 2>&1 || status=$?
+      [ "$status" -ne 0 ] && grep -q "is not a git clone" "$dir/log" ||
+        { cat "$dir/log"; fail "tools/package source, outside a clone, did not stop saying so"; }
+      echo "not a clone: tools/package source stops, saying so"
+      exit 0
+    fi
+    clone=$dir/clone
+    copy_source "$source" "$clone"
+    archive=$clone/$("$clone/tools/package" source) || fail "tools/package source failed"
+    cp "$archive" "$dir/first.tar.gz"
+    rm -rf "$clone/build"
+    "$clone/tools/package" source >/dev/null || fail "tools/package source failed"
+    cmp "$dir/first.tar.gz" "$archive" || fail "two runs of tools/package source differ"
+    echo "the same bytes twice: $(basename "$archive")"
+    top=$(basename "$archive" .tar.gz)
+    ls "$clone/build/source" | grep -qvx "$top.tar.gz" && fail "more than one archive in build/source"
+    tar -tzf "$archive" | grep -v "^$top/" && fail "entries outside $top/ (above)"
+    tar -tzf "$archive" | sed -n "s|^$top/||; /[^/]\$/p" | sort >"$dir/archived"
+    git -C "$clone" ls-files | sort >"$dir/tracked"
+    diff "$dir/tracked" "$dir/archived" || fail "the archive's files are not the commit's tracked files (above)"
+    echo "$top/ holds the commit's $(wc -l <"$dir/tracked") tracked files, and no other"
+    stamp=$(date -u -d "@$(git -C "$clone" log -1 --format=%ct)" '+%Y-%m-%d %H:%M')
+    TZ=UTC tar --numeric-owner -tvzf "$archive" | awk -v t="$stamp" '$4 " " $5 != t { print; bad = 1 } END { exit bad }' ||
+      fail "entries whose time is not the commit's, $stamp (above)"
+    echo "every entry has the commit's time, $stamp"
+    check_root_owned "$archive"
+    # Unpacked anywhere, without .git: the Quick start's build and run, and
+    # tools/package with an exported SOURCE_DATE_EPOCH, and without one it
+    # says what it needs.
+    mkdir -p "$dir/unpacked"
+    tar -xzf "$archive" -C "$dir/unpacked"
+    tree=$dir/unpacked/$top
+    (cd "$tree" && cmake --preset release && cmake --build --preset release) >"$dir/build.log" 2>&1 ||
+      { cat "$dir/build.log" >&2; fail "the Quick start's build failed in the unpacked archive"; }
+    check_run "$tree/build/release/revlist"
+    # The packages' time: an exported SOURCE_DATE_EPOCH (a day after the
+    # commit, say), or else the files' time, the commit's.
+    commit=$(git -C "$clone" log -1 --format=%ct)
+    for epoch in $((commit + 86400)) ""; do
+      (unset SOURCE_DATE_EPOCH; [ -z "$epoch" ] || export SOURCE_DATE_EPOCH="$epoch"
+        cd / && "$tree/tools/package" release) >"$dir/package.log" 2>&1 ||
+        { cat "$dir/package.log" >&2; fail "tools/package release failed in the unpacked archive"; }
+      made=$(ls "$tree"/build/release/packages/*.tar.gz) && ls "$tree"/build/release/packages/*.deb >/dev/null ||
+        fail "tools/package release made no .deb or .tar.gz in the unpacked archive"
+      want=$(date -u -d "@${epoch:-$commit}" '+%Y-%m-%d %H:%M')
+      TZ=UTC tar -tvzf "$made" | awk -v t="$want" '$4 " " $5 != t { print; bad = 1 } END { exit bad }' ||
+        fail "entries of $(basename "$made") whose time is not $want (above)"
+      echo "tools/package release in the unpacked archive, SOURCE_DATE_EPOCH ${epoch:-not set}: its .tar.gz's time is $want"
+    done
+    rm -rf "$dir"
+    ;;
+  distribution)
+    source=$2 dir=$3
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    # As Debian's rules would build it, and with a warning that the
+    # project's flags do not give, which fires in its code, as a newer
+    # compiler's would.
+    export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+    newer=-Wpadded
+    cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS) $newer"
+    ldflags=$(dpkg-buildflags --get LDFLAGS)
+    build() {  # NAME CMAKE_ARGUMENT...
+      name=$1
+      shift
+      cmake -S "$source" -B "$dir/$name" -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF \
+        "-DCMAKE_CXX_FLAGS=$cxxflags" "-DCMAKE_EXE_LINKER_FLAGS=$ldflags" "$@" >"$dir/$name.log" 2>&1 &&
+        cmake --build "$dir/$name" --target revlist >>"$dir/$name.log" 2>&1
+    }
+    build distribution || { cat "$dir/distribution.log" >&2; fail "the distribution's build failed"; }
+    grep -q "warning: .*\[$newer\]" "$dir/distribution.log" ||
+      fail "$newer gave no warning: the test needs one that fires"
+    echo "built through $(grep -c "warning: .*\[$newer\]" "$dir/distribution.log") warnings of $newer"
+    # Control-flow protection where the distribution asks for it (dpkg 1.22
+    # and later, Debian 13).
+    case " $cxxflags " in
+      *" -fcf-protection"*) check_hardening "$dir/distribution/revlist" "$dir/distribution/revlist" ;;
+      *) check_hardening "$dir/distribution/revlist"
+         echo "no -fcf-protection in dpkg-buildflags' flags: not asked for" ;;
+    esac
+    # The presets' switch makes the warning an error, and
+    # --compile-no-warning-as-error turns the switch off again.
+    build errors -DCMAKE_COMPILE_WARNING_AS_ERROR=ON &&
+      fail "with CMAKE_COMPILE_WARNING_AS_ERROR, the warnings of $newer did not stop the build"
+    grep -q "error: .*\[-Werror=${newer#-W}\]" "$dir/errors.log" ||
+      { cat "$dir/errors.log"; fail "the build with CMAKE_COMPILE_WARNING_AS_ERROR failed, but not on $newer"; }
+    echo "with CMAKE_COMPILE_WARNING_AS_ERROR=ON the warnings stop the build"
+    build forgiven -DCMAKE_COMPILE_WARNING_AS_ERROR=ON --compile-no-warning-as-error ||
+      { cat "$dir/forgiven.log" >&2; fail "--compile-no-warning-as-error did not let the build through"; }
+    echo "with --compile-no-warning-as-error too, it builds"
     rm -rf "$dir"
     ;;
   *) fail "unknown kind $kind" ;;

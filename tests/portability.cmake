@@ -6,10 +6,17 @@
 # tests preload it into revlist.
 add_library(poll_without_terminals MODULE poll_without_terminals.cpp)
 target_link_libraries(poll_without_terminals PRIVATE ${CMAKE_DL_LIBS})
+# It defines poll itself, which glibc's fortified poll, an inline function
+# of the same name, would clash with under clang. (Written apart, since
+# CMake drops a repeated -U_FORTIFY_SOURCE.)
+target_compile_options(poll_without_terminals PRIVATE "SHELL:-U _FORTIFY_SOURCE")
 revlist_set_warnings(poll_without_terminals)
-target_compile_definitions(revlist_test PRIVATE
+target_compile_definitions(terminal_test PRIVATE
   POLL_WITHOUT_TERMINALS_PATH="$<TARGET_FILE:poll_without_terminals>")
-add_dependencies(revlist_test poll_without_terminals)
+add_dependencies(terminal_test poll_without_terminals)
+
+# The project's warnings (cmake/warnings.cmake), errors where the build's are.
+set(warnings ${REVLIST_WARNING_FLAGS} $<$<BOOL:${CMAKE_COMPILE_WARNING_AS_ERROR}>:-Werror>)
 
 # The rest compile the sources and run the tests as the native build does,
 # for other systems: a cross build adds nothing to them.
@@ -30,9 +37,10 @@ foreach(compiler GXX CLANGXX)
   endif()
   foreach(source ${posix_sources})
     add_test(NAME portability.posix_only.${name}.${source}
-      COMMAND ${REVLIST_${compiler}} -std=c++17 -fsyntax-only -Wall -Wextra -Wpedantic -Werror
+      COMMAND ${REVLIST_${compiler}} -std=c++17 -fsyntax-only ${warnings}
         -U_GNU_SOURCE -D_POSIX_C_SOURCE=200809L -I${PROJECT_SOURCE_DIR}/src
-        ${PROJECT_SOURCE_DIR}/src/${source})
+        ${PROJECT_SOURCE_DIR}/src/${source}
+      COMMAND_EXPAND_LISTS)
   endforeach()
 endforeach()
 
@@ -43,12 +51,12 @@ foreach(source src/key_input.cpp tests/terminal_test.cpp tests/pty_session.cpp
     tests/child_process.cpp)
   get_filename_component(name ${source} NAME)
   add_test(NAME portability.without_linux_signals.${name}
-    COMMAND ${CMAKE_CXX_COMPILER} -std=c++17 -fsyntax-only -Wall -Wextra -Wpedantic -Werror
+    COMMAND ${CMAKE_CXX_COMPILER} -std=c++17 -fsyntax-only ${warnings}
       -include ${CMAKE_CURRENT_SOURCE_DIR}/without_linux_signals.h
       -I${PROJECT_SOURCE_DIR}/src -I${CMAKE_CURRENT_SOURCE_DIR}
       "$<$<BOOL:${gtest_includes}>:-I$<JOIN:${gtest_includes},;-I>>"
       -DREVLIST_PATH="revlist" -DTRANSCRIPT_PATH="transcript.txt"
-      -DPOLL_WITHOUT_TERMINALS_PATH="poll.so"
+      -DPOLL_WITHOUT_TERMINALS_PATH="poll.so" -DTERMINAL_FAULTS_PATH="faults.so"
       ${PROJECT_SOURCE_DIR}/${source}
     COMMAND_EXPAND_LISTS)
 endforeach()

@@ -10,7 +10,6 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <thread>
 
 #include "child_process.h"
@@ -151,12 +150,6 @@ PseudoTerminal open_pseudo_terminal() {
   }
   pty.path = name;
   return pty;
-}
-
-bool same_settings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
-         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
 }
 
 TerminalRun::TerminalRun(const Start& start) {
@@ -301,6 +294,12 @@ bool TerminalRun::ends_within(std::chrono::milliseconds timeout) {
   return ended_;
 }
 
+bool TerminalRun::stops_or_ends_within(std::chrono::milliseconds timeout) {
+  const int status = next_report(timeout);
+  note_end(status);
+  return ended_ || (status != -1 && WIFSTOPPED(status));
+}
+
 void TerminalRun::continue_in_foreground() const { ASSERT_EQ(write(commands_, "f", 1), 1); }
 
 void TerminalRun::continue_in_background() const { ASSERT_EQ(write(commands_, "c", 1), 1); }
@@ -333,6 +332,10 @@ void TerminalRun::change_settings() {
 
 void TerminalRun::put_settings(const termios& settings) const {
   tcsetattr(terminal_, TCSANOW, &settings);
+}
+
+void TerminalRun::suspend_output(bool suspended) const {
+  tcflow(terminal_, suspended ? TCOOFF : TCOON);
 }
 
 std::string TerminalRun::unread_input() const {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "key_input.h"  // same_settings
+
 /// A new pseudo-terminal, by POSIX calls alone: its master side and the
 /// path of its terminal side, or a master of -1.
 struct PseudoTerminal {
@@ -18,9 +20,6 @@ struct PseudoTerminal {
   std::string path;
 };
 PseudoTerminal open_pseudo_terminal();
-
-/// Whether two terminal settings are the same in every field.
-bool same_settings(const termios& a, const termios& b);
 
 /// How the job is started in its terminal.
 struct Start {
@@ -80,6 +79,9 @@ class TerminalRun {
   /// Whether the job has ended within `timeout`.
   bool ends_within(std::chrono::milliseconds timeout);
 
+  /// Whether the job has stopped, or ended, within `timeout`.
+  bool stops_or_ends_within(std::chrono::milliseconds timeout);
+
   /// The processor time that the job used, user and system, once it has
   /// ended.
   [[nodiscard]] std::chrono::milliseconds cpu_time() const { return cpu_time_; }
@@ -106,6 +108,9 @@ class TerminalRun {
 
   /// What another program in the foreground does: puts `settings`.
   void put_settings(const termios& settings) const;
+
+  /// Suspends the terminal's output, as Ctrl-S does, or resumes it.
+  void suspend_output(bool suspended) const;
 
   /// What a shell would read next from the terminal.
   [[nodiscard]] std::string unread_input() const;

@@ -2,6 +2,7 @@
 // the wait for a key, and the terminal it leaves behind, alone and shared
 // with a shell and other programs.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -28,6 +30,12 @@ using std::chrono::milliseconds;
 // within which what comes is taken with the key.
 constexpr milliseconds kPauseWithinKey{50};
 
+// No single gap after a key's first byte keeps a key whose bytes come this
+// far apart, as over a slow link, and leaves the shell the next key typed
+// kQuickNextKey after it: only reading the key to its end does both.
+constexpr milliseconds kSlowLinkPause{75};
+constexpr milliseconds kQuickNextKey{55};
+
 // A parameterised test's name: its case's own.
 template <typename Case>
 std::string case_name(const testing::TestParamInfo<Case>& info) {
@@ -36,10 +44,11 @@ std::string case_name(const testing::TestParamInfo<Case>& info) {
 
 struct KeyCase {
   const char* name;
-  std::vector<std::string> pieces;  // typed one write each, kPauseWithinKey apart
-  tcflag_t input_flags = 0;         // set on the terminal beforehand
-  bool non_blocking = false;        // the terminal left with O_NONBLOCK
-  bool own_session = false;         // the terminal not its controlling one, as under setsid
+  std::vector<std::string> pieces;       // typed one write each, kPauseWithinKey apart
+  tcflag_t input_flags = 0;              // set on the terminal beforehand
+  bool non_blocking = false;             // the terminal left with O_NONBLOCK
+  bool own_session = false;              // the terminal not its controlling one, as under setsid
+  milliseconds pause = kPauseWithinKey;  // between the pieces
 };
 
 // Where one key ends is key_test's; these are what only the whole program
@@ -59,6 +68,7 @@ const KeyCase kKeyCases[] = {
     // Settings that would drop or alter key bytes are off during the wait.
     {"EnterWithIgncr", {"\r"}, IGNCR},
     {"CyrillicLetterWithIstrip", {u8"Ж"}, ISTRIP},
+    {"CyrillicLetterApartWithIstrip", {"\xD0", "\x96"}, ISTRIP},
     {"NonBlockingTerminal", {"x"}, 0, true},
     // No job control stops a change to a terminal that is not the
     // controlling one, nor is a shell there to set it: raw mode all the same.
@@ -66,6 +76,8 @@ const KeyCase kKeyCases[] = {
     {"ArrowUpApart", {"\x1B", "[A"}},
     {"CyrillicLetterApart", {"\xD0", "\x96"}},
     {"BracketedPasteWithAPause", {"\x1B[200~xtouch", " FILE\r\x1B[201~"}},
+    {"ArrowUpOverASlowLink", {"\x1B", "[A"}, 0, false, false, kSlowLinkPause},
+    {"CyrillicLetterOverASlowLink", {"\xD0", "\x96"}, 0, false, false, kSlowLinkPause},
 };
 
 void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
@@ -83,7 +95,7 @@ TEST_P(KeyAtTheWait, EndsTheRunUnseenAndLeavesTheTerminalAsItWas) {
   EXPECT_FALSE(run.ends_within(milliseconds(200))) << "did not wait";
   const std::string before_key = run.screen(milliseconds(0));
 
-  run.type_apart(c.pieces, kPauseWithinKey);
+  run.type_apart(c.pieces, c.pause);
   expect_ended_with_zero(run);
   EXPECT_EQ(run.screen(milliseconds(200)), before_key) << "echoed";
   EXPECT_TRUE(run.settings_as_before());
@@ -96,6 +108,9 @@ struct NextKeyCase {
   const char* name;
   const char* locale;
   std::vector<std::string> key;  // typed one write each, kPauseWithinKey apart
+  // The next key, after revlist has read the first: as quickly as a user
+  // types it, too late to be part of the first, whatever the locale.
+  milliseconds next_key_after{80};
 };
 
 const NextKeyCase kNextKeyCases[] = {
@@ -103,6 +118,7 @@ const NextKeyCase kNextKeyCases[] = {
     {"ArrowUpApart", "C.UTF-8", {"\x1B", "[A"}},
     {"CyrillicLetterApart", "C.UTF-8", {"\xD0", "\x96"}},
     {"CyrillicLetterInKoi8r", "ru_RU.KOI8-R", {"\xD7"}},  // в, a lead byte in UTF-8
+    {"LetterThenTypingAtOnce", "C.UTF-8", {"x"}, kQuickNextKey},
 };
 
 void PrintTo(const NextKeyCase& c, std::ostream* os) { *os << c.name; }
@@ -120,9 +136,7 @@ TEST_P(KeyAfterTheWait, IsLeftForTheShell) {
   start_and_reach_the_wait(run, c.locale);
   run.type_apart(c.key, kPauseWithinKey);
   ASSERT_TRUE(run.typing_read());
-  // The next key, as quickly as a user types it: too late to be part of
-  // the first, whatever the locale.
-  std::this_thread::sleep_for(milliseconds(80));
+  std::this_thread::sleep_for(c.next_key_after);
   run.type("y");
   expect_ended_with_zero(run);
   EXPECT_TRUE(run.settings_as_before());
@@ -139,17 +153,14 @@ struct SignalCase {
 
 void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
 
-// Every signal whose default action ends the process, as far as this
-// system has them.
+// Every signal whose default action ends the process and that comes from
+// outside, as far as this system has them.
 const SignalCase kEndingSignals[] = {
     {"Int", SIGINT},       {"Term", SIGTERM}, {"Hup", SIGHUP},   {"Quit", SIGQUIT},
     {"Alrm", SIGALRM},     {"Usr1", SIGUSR1}, {"Usr2", SIGUSR2}, {"Prof", SIGPROF},
-    {"Vtalrm", SIGVTALRM}, {"Xcpu", SIGXCPU}, {"Abrt", SIGABRT}, {"Sys", SIGSYS},
+    {"Vtalrm", SIGVTALRM}, {"Xcpu", SIGXCPU}, {"Abrt", SIGABRT},
 #ifdef SIGRTMIN
     {"Rtmin", SIGRTMIN},
-#endif
-#ifdef SIGEMT
-    {"Emt", SIGEMT},
 #endif
 #ifdef SIGPWR
     {"Pwr", SIGPWR},
@@ -187,13 +198,13 @@ struct JobCase {
   const char* name;
   int stop_signal;
   bool started_in_background;  // and so stopped by the terminal
+  int stops = 1;               // each after `fg`
 };
 
 const JobCase kJobCases[] = {
-    {"Tstp", SIGTSTP, false},
-    {"Ttin", SIGTTIN, false},
-    {"Ttou", SIGTTOU, false},
-    {"StartedInBackground", SIGTTOU, true},
+    {"Tstp", SIGTSTP, false},         {"Ttin", SIGTTIN, false},
+    {"Ttou", SIGTTOU, false},         {"StartedInBackground", SIGTTOU, true},
+    {"TstpTwice", SIGTSTP, false, 2},
 };
 
 void PrintTo(const JobCase& c, std::ostream* os) { *os << c.name; }
@@ -214,6 +225,13 @@ void stop_at_the_wait(TerminalRun& run, const JobCase& c) {
   }
 }
 
+// Brought back with `fg`, and stopped again as in the wait.
+void stop_again(TerminalRun& run, const JobCase& c) {
+  run.continue_in_foreground();
+  ASSERT_TRUE(run.waiting_for_key());
+  run.send_signal(c.stop_signal);
+}
+
 // Brought back with `fg` after the shell has put its line mode back: the
 // run waits for the key, one key ends it with status 0, and the terminal is
 // left as the shell last set it.
@@ -232,10 +250,15 @@ TEST_P(StopAtTheWait, PutsTheTerminalBackAndWaitsAgainInTheForeground) {
   start.background = c.started_in_background;
   TerminalRun run(start);
   ASSERT_NO_FATAL_FAILURE(stop_at_the_wait(run, c));
-  const int stopped = run.wait_for_stop();
-  ASSERT_TRUE(WIFSTOPPED(stopped)) << "status " << stopped;
-  EXPECT_EQ(WSTOPSIG(stopped), c.stop_signal);
-  EXPECT_TRUE(run.settings_as_before()) << "while stopped";
+  for (int stop = 1; stop <= c.stops; ++stop) {
+    if (stop > 1) {
+      ASSERT_NO_FATAL_FAILURE(stop_again(run, c));
+    }
+    const int stopped = run.wait_for_stop();
+    ASSERT_TRUE(WIFSTOPPED(stopped)) << "status " << stopped;
+    EXPECT_EQ(WSTOPSIG(stopped), c.stop_signal);
+    EXPECT_TRUE(run.settings_as_before()) << "while stopped, stop " << stop;
+  }
 
   // A shell puts settings of its own while the job is stopped; raw mode
   // starts again from those, and they are what the run leaves.
@@ -260,6 +283,7 @@ termios line_editor_settings(termios settings) {
 struct BackgroundStopCase {
   const char* name;
   int stop_signal;  // SIGSTOP leaves the terminal raw: no handler sees it
+  int ignored_signal = 0;
 };
 
 void PrintTo(const BackgroundStopCase& c, std::ostream* os) { *os << c.name; }
@@ -270,7 +294,9 @@ class ContinuedInTheBackground : public testing::TestWithParam<BackgroundStopCas
 // settings: revlist stops again, from the background, with the shell's
 // settings untouched, and waits for the key once brought to the foreground.
 TEST_P(ContinuedInTheBackground, LeavesTheShellsSettingsAndWaitsForTheForeground) {
-  TerminalRun run;
+  Start start;
+  start.ignored_signal = GetParam().ignored_signal;
+  TerminalRun run(start);
   start_and_reach_the_wait(run);
   const termios before = run.settings();
   run.send_signal(GetParam().stop_signal);
@@ -290,10 +316,12 @@ TEST_P(ContinuedInTheBackground, LeavesTheShellsSettingsAndWaitsForTheForeground
   ASSERT_NO_FATAL_FAILURE(end_in_the_foreground(run));
 }
 
-INSTANTIATE_TEST_SUITE_P(Jobs, ContinuedInTheBackground,
-                         testing::Values(BackgroundStopCase{"Stop", SIGSTOP},
-                                         BackgroundStopCase{"Tstp", SIGTSTP}),
-                         case_name<BackgroundStopCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, ContinuedInTheBackground,
+    testing::Values(BackgroundStopCase{"Stop", SIGSTOP}, BackgroundStopCase{"Tstp", SIGTSTP},
+                    // No word of the continue comes.
+                    BackgroundStopCase{"TstpWithSigcontIgnored", SIGTSTP, SIGCONT}),
+    case_name<BackgroundStopCase>);
 
 class SignalInTheBackground : public testing::TestWithParam<SignalCase> {};
 
@@ -367,6 +395,29 @@ pid_t revlist_waiting(const std::string& path) {
   return -1;
 }
 
+// A folder of its own for the files that a shell command writes (pids),
+// removed with all in it.
+class ScratchFolder {
+ public:
+  ScratchFolder() : made_(mkdtemp(directory_) != nullptr) {}
+  ~ScratchFolder() {
+    std::error_code ignored;
+    if (made_) std::filesystem::remove_all(directory_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  [[nodiscard]] bool made() const { return made_; }
+  [[nodiscard]] std::string path() const { return directory_; }
+  [[nodiscard]] std::string path(const char* name) const {
+    return std::string(directory_) + "/" + name;
+  }
+
+ private:
+  char directory_[32] = "/tmp/revlist-test-XXXXXX";
+  bool made_;
+};
+
 // Two revlists on one terminal, each writing its pid into `directory`
 // (first, second) as it starts.
 std::string two_revlists(const std::string& directory) {
@@ -388,28 +439,20 @@ class TwoRevlists : public testing::TestWithParam<TwoRevlistsCase> {
  protected:
   void SetUp() override {
     if (access("/proc/self/stat", R_OK) != 0) GTEST_SKIP() << "no /proc to see revlist wait";
-    ASSERT_NE(mkdtemp(directory_), nullptr);
-  }
-  void TearDown() override {
-    for (const char* name : {"first", "second"}) std::remove(path(name).c_str());
-    rmdir(directory_);
+    ASSERT_TRUE(folder_.made());
   }
 
-  [[nodiscard]] std::string directory() const { return directory_; }
+  [[nodiscard]] std::string directory() const { return folder_.path(); }
 
   // Whether both revlists have come to their wait; their pids then.
   bool both_waiting(pid_t& first, pid_t& second) const {
-    first = revlist_waiting(path("first"));
-    second = revlist_waiting(path("second"));
+    first = revlist_waiting(folder_.path("first"));
+    second = revlist_waiting(folder_.path("second"));
     return first > 0 && second > 0;
   }
 
  private:
-  [[nodiscard]] std::string path(const char* name) const {
-    return std::string(directory_) + "/" + name;
-  }
-
-  char directory_[32] = "/tmp/revlist-two-XXXXXX";
+  ScratchFolder folder_;
 };
 
 // `revlist >/dev/null | (sleep 0.4; exec revlist </dev/tty >/dev/null)`:
@@ -458,9 +501,9 @@ milliseconds cpu_time_of(pid_t pid) {
 // waits for its key without spinning, and leaves the terminal alone.
 TEST(OrphanedInTheBackground, WaitsWithoutSpinning) {
   if (access("/proc/self/stat", R_OK) != 0) GTEST_SKIP() << "no /proc to see revlist wait";
-  char directory[] = "/tmp/revlist-orphan-XXXXXX";
-  ASSERT_NE(mkdtemp(directory), nullptr);
-  const std::string pid_path = std::string(directory) + "/pid";
+  const ScratchFolder folder;
+  ASSERT_TRUE(folder.made());
+  const std::string pid_path = folder.path("pid");
   Start start;
   start.background = true;
   start.shell_command =
@@ -472,8 +515,6 @@ TEST(OrphanedInTheBackground, WaitsWithoutSpinning) {
   std::this_thread::sleep_for(milliseconds(500));
   const milliseconds used = pid > 0 ? cpu_time_of(pid) : milliseconds(0);
   if (pid > 0) kill(pid, SIGKILL);
-  std::remove(pid_path.c_str());
-  rmdir(directory);
   ASSERT_GT(pid, 0) << "did not come to its wait";
   EXPECT_LT(used, milliseconds(300)) << "spun in the wait";
   EXPECT_TRUE(run.settings_as_before());
@@ -493,25 +534,6 @@ bool ends_by_itself(pid_t pid) {
   return false;
 }
 
-// A file for a shell command to write a pid into, in a folder of its own.
-class PidFile {
- public:
-  PidFile() : made_(mkdtemp(directory_) != nullptr) {}
-  ~PidFile() {
-    std::remove(path().c_str());
-    rmdir(directory_);
-  }
-  PidFile(const PidFile&) = delete;
-  PidFile& operator=(const PidFile&) = delete;
-
-  [[nodiscard]] bool made() const { return made_; }
-  [[nodiscard]] std::string path() const { return std::string(directory_) + "/pid"; }
-
- private:
-  char directory_[32] = "/tmp/revlist-orphan-XXXXXX";
-  bool made_;
-};
-
 // Run straight from a terminal window (`xterm -e revlist`, `ssh -t host
 // revlist`), revlist is in the foreground in a process group that no shell
 // controls, where the system drops every stop: a `kill -TSTP` puts the
@@ -519,14 +541,14 @@ class PidFile {
 // that the key still ends the wait unseen.
 TEST(OrphanedInTheForeground, KeepsRawModeThroughADroppedStop) {
   if (access("/proc/self/stat", R_OK) != 0) GTEST_SKIP() << "no /proc to see revlist wait";
-  const PidFile pid_file;
+  const ScratchFolder folder;
   Start start;
   // The shell ends at once, and leaves revlist with the terminal.
   start.shell_command =
-      "exec $REVLIST_EMULATOR \"$REVLIST\" </dev/tty & echo $! >" + pid_file.path();
+      "exec $REVLIST_EMULATOR \"$REVLIST\" </dev/tty & echo $! >" + folder.path("pid");
   TerminalRun run(start);
-  const pid_t pid = pid_file.made() && run.wait_for_end() != -1 && run.waiting_for_key()
-                        ? revlist_waiting(pid_file.path())
+  const pid_t pid = folder.made() && run.wait_for_end() != -1 && run.waiting_for_key()
+                        ? revlist_waiting(folder.path("pid"))
                         : -1;
   ASSERT_GT(pid, 0) << "did not come to its wait";
 
@@ -593,5 +615,256 @@ INSTANTIATE_TEST_SUITE_P(Terminals, WithoutPollOnTerminals,
                          testing::Values(NoPollCase{"Blocking", false},
                                          NoPollCase{"NonBlocking", true}),
                          case_name<NoPollCase>);
+
+struct FaultCase {
+  const char* name;
+  const char* fault;  // as terminal_faults takes it in REVLIST_FAULT
+  const char* key;    // typed once revlist waits
+  std::string message;
+  bool shows_transcript;
+  bool puts_terminal_back;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+// A system that fails revlist's output, its terminal or its input: the run
+// still waits for the key, then says what failed, on standard error, and
+// ends with status 1; it never spins, and never reports success over a
+// terminal it could not put back.
+const FaultCase kFaultCases[] = {
+    {"WriteTakesNothing", "write-takes-nothing", "x",
+     "revlist: cannot write to standard output: no bytes were written", false, true},
+    // In line mode the key is read once it ends a line.
+    {"RawModeRefused", "raw-mode-refused", "x\r",
+     "revlist: cannot put the terminal into raw mode: Input/output error", true, true},
+    {"SettingsUnreadableInRawMode", "settings-unreadable", "x",
+     "revlist: cannot read the terminal's settings: Input/output error", true, true},
+    {"RestoreRefused", "restore-refused", "x",
+     "revlist: cannot put the terminal back: Input/output error", true, false},
+    {"ReadFails", "read-fails", "x", "revlist: cannot read standard input: Input/output error",
+     true, true},
+    // The first failure is the one said: the rest follow from it.
+    {"ReadFailsAndRestoreRefused", "read-fails,restore-refused", "x",
+     "revlist: cannot read standard input: Input/output error", true, false},
+    // After the key's first byte, the wait for the rest.
+    {"WaitFails", "wait-fails", "x", "revlist: cannot wait for standard input: Invalid argument",
+     true, true},
+};
+
+class FaultAtTheWait : public testing::TestWithParam<FaultCase> {};
+
+// Starts revlist with the fault `c` names, and waits until it waits, with
+// nothing said yet.
+void start_with_fault(TerminalRun& run, const FaultCase& c) {
+  ASSERT_TRUE(run.started());
+  if (c.shows_transcript) {
+    const std::string transcript = screen_transcript("C.UTF-8");
+    EXPECT_EQ(run.screen(std::chrono::seconds(30), transcript), transcript);
+  }
+  EXPECT_FALSE(run.ends_within(milliseconds(300))) << "did not wait";
+  EXPECT_EQ(run.screen(milliseconds(0)).find("revlist:"), std::string::npos)
+      << "reported before the key";
+}
+
+TEST_P(FaultAtTheWait, IsReportedAfterTheKeyWithStatusOne) {
+  const FaultCase& c = GetParam();
+  Start start;
+  start.env = {std::string("LD_PRELOAD=") + TERMINAL_FAULTS_PATH,
+               "ASAN_OPTIONS=verify_asan_link_order=0", std::string("REVLIST_FAULT=") + c.fault};
+  TerminalRun run(start);
+  ASSERT_NO_FATAL_FAILURE(start_with_fault(run, c));
+
+  run.type(c.key);
+  const int status = run.wait_for_end();
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string shown = run.screen(std::chrono::seconds(5), c.message + "\r\n");
+  EXPECT_NE(shown.find(c.message + "\r\n"), std::string::npos) << shown;
+  EXPECT_EQ(run.settings_as_before(), c.puts_terminal_back);
+  EXPECT_LT(run.cpu_time(), milliseconds(300)) << "spun";
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultAtTheWait, testing::ValuesIn(kFaultCases),
+                         case_name<FaultCase>);
+
+// Another reader of the terminal took the byte that woke the wait, and
+// revlist's read blocks: a signal ends it there too.
+TEST(SignalAtTheWait, EndsAReadThatAnotherReaderLeftWaiting) {
+  Start start;
+  start.env = {std::string("LD_PRELOAD=") + TERMINAL_FAULTS_PATH,
+               "ASAN_OPTIONS=verify_asan_link_order=0", "REVLIST_FAULT=byte-taken"};
+  TerminalRun run(start);
+  start_and_reach_the_wait(run);
+  run.type("x");
+  EXPECT_FALSE(run.ends_within(milliseconds(200))) << "the byte was not taken";
+  run.send_signal(SIGTERM);
+  const int status = run.wait_for_end();
+  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_TRUE(run.settings_as_before());
+}
+
+// A signal that comes with the key's last byte still ends revlist by
+// that signal.
+TEST(SignalAtTheWait, ThatComesWithTheKeyStillEndsIt) {
+  Start start;
+  start.env = {std::string("LD_PRELOAD=") + TERMINAL_FAULTS_PATH,
+               "ASAN_OPTIONS=verify_asan_link_order=0", "REVLIST_FAULT=signal-with-byte"};
+  TerminalRun run(start);
+  start_and_reach_the_wait(run);
+  run.type("x");
+  const int status = run.wait_for_end();
+  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_TRUE(run.settings_as_before());
+}
+
+// `kill -CONT` with no stop before it: raw mode is on already, and the
+// settings that the key puts back are still those from before the wait.
+TEST(SignalAtTheWait, AContinueWithoutAStopChangesNothing) {
+  TerminalRun run;
+  start_and_reach_the_wait(run);
+  run.send_signal(SIGCONT);
+  std::this_thread::sleep_for(milliseconds(100));
+  run.type("x");
+  expect_ended_with_zero(run);
+  EXPECT_TRUE(run.settings_as_before());
+}
+
+// A write that a signal interrupted before it wrote anything is made again.
+TEST(OutputAtTheWait, AnInterruptedWriteIsMadeAgain) {
+  Start start;
+  start.env = {std::string("LD_PRELOAD=") + TERMINAL_FAULTS_PATH,
+               "ASAN_OPTIONS=verify_asan_link_order=0", "REVLIST_FAULT=write-interrupted"};
+  TerminalRun run(start);
+  start_and_reach_the_wait(run);
+  run.type("x");
+  expect_ended_with_zero(run);
+}
+
+// After the wait every signal has its old action back: one that comes
+// while revlist says what failed, on a terminal whose output is suspended
+// (Ctrl-S), ends it as it ends any program.
+TEST(SignalAfterTheWait, TakesItsOldAction) {
+  Start start;
+  start.env = {std::string("LD_PRELOAD=") + TERMINAL_FAULTS_PATH,
+               "ASAN_OPTIONS=verify_asan_link_order=0", "REVLIST_FAULT=read-fails"};
+  TerminalRun run(start);
+  start_and_reach_the_wait(run);
+  run.suspend_output(true);
+  run.type("x");
+  std::this_thread::sleep_for(milliseconds(300));  // revlist blocked in its message
+  run.send_signal(SIGTERM);
+  const int status = run.wait_for_end();
+  run.suspend_output(false);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_TRUE(run.settings_as_before());
+}
+
+// Standard input a pipe: one byte ends the wait, and what follows it is left
+// for the next reader, as the same command with `read -n 1` would leave it.
+TEST(InputAtTheWait, OneByteOfAPipeEndsItAndTheRestIsLeft) {
+  Start start;
+  start.shell_command = "printf xrest | { $REVLIST_EMULATOR \"$REVLIST\" >/dev/null; cat; }";
+  TerminalRun run(start);
+  ASSERT_TRUE(run.started());
+  expect_ended_with_zero(run);
+  EXPECT_EQ(run.screen(milliseconds(200)), "rest");
+}
+
+// `revlist </`: an input that is there but cannot be read is reported
+// after the wait, as cat reports it, unlike the end of input.
+TEST(InputAtTheWait, ADirectoryIsReportedAfterTheTranscript) {
+  Start start;
+  start.shell_command = "exec $REVLIST_EMULATOR \"$REVLIST\" </";
+  TerminalRun run(start);
+  ASSERT_TRUE(run.started());
+  const int status = run.wait_for_end();
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(
+      run.screen(std::chrono::seconds(5), "directory\r\n"),
+      screen_transcript("C.UTF-8") + "revlist: cannot read standard input: Is a directory\r\n");
+  EXPECT_TRUE(run.settings_as_before());
+}
+
+// `revlist </dev/ptmx`: a pseudo-terminal's master has no foreground process
+// group (tcgetpgrp says 0), which is not the background: revlist in the
+// foreground does not stop itself. Nothing can type into it; a signal
+// ends it.
+TEST(InputAtTheWait, APseudoTerminalsMasterDoesNotStopIt) {
+  Start start;
+  start.shell_command = "exec $REVLIST_EMULATOR \"$REVLIST\" </dev/ptmx";
+  TerminalRun run(start);
+  ASSERT_TRUE(run.started());
+  const std::string transcript = screen_transcript("C.UTF-8");
+  EXPECT_EQ(run.screen(std::chrono::seconds(30), transcript), transcript);
+  EXPECT_FALSE(run.stops_or_ends_within(milliseconds(500))) << "stopped itself, or ended";
+  run.send_signal(SIGTERM);
+  const int status = run.wait_for_end();
+  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_TRUE(run.settings_as_before());
+}
+
+// The one child of `parent`, as /proc shows it; -1 if it has none within 30 s.
+pid_t only_child_of(pid_t parent) {
+  const std::string path =
+      "/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    pid_t child = -1;
+    std::ifstream(path) >> child;
+    if (child > 0) return child;
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  return -1;
+}
+
+// Whether the command `argv` runs and ends with status 0.
+bool succeeds(std::vector<const char*> argv) {
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    execvp(argv[0], const_cast<char* const*>(argv.data()));
+    _exit(127);
+  }
+  int status = 0;
+  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
+class SignalToANamespacesFirstProcess : public testing::TestWithParam<SignalCase> {};
+
+// `unshare --pid --fork revlist`, as `docker run -it IMAGE revlist` starts
+// it: revlist is the first process of a PID namespace, which no signal ends
+// by its default action. A signal from outside ends it all the same, with
+// the terminal put back and the status a shell gives for that signal.
+TEST_P(SignalToANamespacesFirstProcess, EndsItWithTheSignalsStatus) {
+  if (geteuid() != 0) GTEST_SKIP() << "unshare --pid needs root";
+  if (!succeeds({"unshare", "--pid", "--fork", "true"})) {
+    GTEST_SKIP() << "unshare --pid --fork does not run here (util-linux, and a PID namespace)";
+  }
+  Start start;
+  start.shell_command = "exec unshare --pid --fork $REVLIST_EMULATOR \"$REVLIST\"";
+  TerminalRun run(start);
+  start_and_reach_the_wait(run);
+  const pid_t revlist = only_child_of(run.pid());
+  ASSERT_GT(revlist, 0);
+  kill(revlist, GetParam().signal_number);
+  const int status = run.wait_for_end();  // unshare's, which ends as its child did
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), 128 + GetParam().signal_number);
+  EXPECT_TRUE(run.settings_as_before());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalToANamespacesFirstProcess,
+                         testing::Values(SignalCase{"Term", SIGTERM}, SignalCase{"Int", SIGINT},
+                                         SignalCase{"Hup", SIGHUP}),
+                         case_name<SignalCase>);
 
 }  // namespace

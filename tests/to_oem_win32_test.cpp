@@ -83,6 +83,10 @@ TEST_F(Greek, CyrillicLettersBecomeQuestionMarks) {
   }
 }
 
+// The OEM code page, not the ANSI one: Windows-1253 has the guillemet of
+// Windows-1251 (0xAB in both), CP737 has not.
+TEST_F(Greek, IntoTheOemCodePage) { EXPECT_EQ(to_oem("\xAB lst"), "? lst"); }
+
 TEST_F(Japanese, LabelsReadAsTheirTextInCp932) {
   for (const char* const label : labels) {
     const std::string oem = to_oem(label);

@@ -4,14 +4,31 @@
 # runs in; built on Windows, they run with the system's.
 target_sources(unit_test PRIVATE to_oem_win32_test.cpp)
 
+# revlist.exe started as other programs start it, and its version as they
+# read it (tests/launcher.cpp).
+add_executable(launcher launcher.cpp)
+target_link_libraries(launcher PRIVATE version)
+if(MINGW)
+  target_link_options(launcher PRIVATE -municode)  # wmain
+endif()
+revlist_set_warnings(launcher)
+
 if(CMAKE_CROSSCOMPILING)
   find_program(MINGW_OBJDUMP NAMES x86_64-w64-mingw32-objdump objdump)
   add_test(NAME imports
     COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/imports.sh ${MINGW_OBJDUMP} $<TARGET_FILE:revlist>)
-  # The zip's README.txt and BUILDING.md say the same to a Windows user.
-  add_test(NAME windows_readme
-    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/windows-readme.sh ${PROJECT_SOURCE_DIR}/BUILDING.md
-      ${PROJECT_SOURCE_DIR}/cmake/windows-readme.txt)
+  # What Windows reads from the headers and the resources (cmake/windows-exe.cmake),
+  # of the build's revlist.exe and of the one that package.zip unpacks.
+  set(exe_properties sh ${CMAKE_CURRENT_SOURCE_DIR}/exe-properties.sh ${MINGW_OBJDUMP})
+  set(exe_versions ${REVLIST_WINDOWS_MINIMUM} ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
+  add_test(NAME exe_properties COMMAND ${exe_properties} $<TARGET_FILE:revlist> ${exe_versions})
+  if(TEST package.zip AND CMAKE_CROSSCOMPILING_EMULATOR)  # else a skip
+    add_test(NAME package.zip.exe_properties COMMAND ${exe_properties}
+      ${CMAKE_CURRENT_BINARY_DIR}/package-zip/unpacked/revlist-${PROJECT_VERSION}-win64/revlist.exe
+      ${exe_versions})
+    set_tests_properties(package.zip PROPERTIES FIXTURES_SETUP zip)
+    set_tests_properties(package.zip.exe_properties PROPERTIES FIXTURES_REQUIRED zip)
+  endif()
   if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
     revlist_skip_test(wine "Wine, which runs the Windows tests here, is not installed")
     return()
@@ -61,7 +78,7 @@ set_tests_properties(wine.prefix PROPERTIES
 
 # wine_unit_tests(LOCALE FILTER): the cases of unit_test that the
 # GoogleTest filter FILTER selects, listed and run under Wine in LOCALE,
-# each a test LOCALE.SUITE.CASE; the planted faults' tree registers its
+# each a test LOCALE.SUITE.CASE; the skip rules' test tree registers its
 # cases the same way. The locale is set as a change to each test's
 # environment: the word ENVIRONMENT would end the function's PROPERTIES.
 function(wine_unit_tests locale filter)
@@ -124,21 +141,49 @@ endforeach()
 
 # cmd.exe in Wine's console: a paste while revlist.exe waits, and a command
 # typed after a pause; `> CON` on a Western system, whose OEM code page
-# lacks the labels' letters, and on a Russian one set to UTF-8 with chcp,
-# where the OEM bytes would read as others; `> NUL`; `2> CON` set to UTF-8;
-# and `> out.txt` after chcp, which leaves redirected output in the OEM
-# code page.
+# lacks the labels' letters, and on a Russian one set to UTF-8 or to its
+# ANSI code page with chcp, where the OEM bytes would read as others; `> NUL`; `< NUL`, which waits
+# for a key from the console all the same; `2> CON` set to UTF-8;
+# and `> out.txt` after chcp (to the ANSI code page, 1251, too), which
+# leaves redirected output in the OEM code page.
 set(wine_cmd ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:revlist> ${transcript})
 wine_console_test(ru_RU.cmd.paste ru_RU wine-cmd.sh ${wine_cmd} paste)
 wine_console_test(ru_RU.cmd.pause ru_RU wine-cmd.sh ${wine_cmd} pause)
 wine_console_test(C.cmd.con C wine-cmd.sh ${wine_cmd} con)
 wine_console_test(ru_RU.cmd.con ru_RU wine-cmd.sh ${wine_cmd} con 65001)
+wine_console_test(ru_RU.cmd.con.1251 ru_RU wine-cmd.sh ${wine_cmd} con 1251)
 wine_console_test(C.cmd.nul C wine-cmd.sh ${wine_cmd} nul)
+wine_console_test(ru_RU.cmd.input ru_RU wine-cmd.sh ${wine_cmd} input)
 wine_console_test(ru_RU.cmd.error ru_RU wine-cmd.sh ${wine_cmd} error CP866)
-foreach(code_page 65001 1252)
+foreach(code_page 65001 1252 1251)
   wine_console_test(ru_RU.cmd.file.${code_page} ru_RU wine-cmd.sh ${wine_cmd} file ${code_page} CP866)
 endforeach()
 wine_console_test(C.cmd.file.866 C wine-cmd.sh ${wine_cmd} file 866 CP437)
+
+# Where no key can come, the wait ends by itself: in a console without a
+# window, as a launcher that hides it starts revlist.exe, and with no console
+# at all. A console without a window that standard input reads can still
+# take a key, from the program that made it; and Ctrl-C from the parent
+# while revlist.exe waits leaves the console's input mode as it was.
+foreach(start no-window no-console)
+  wine_script_test(ru_RU.transcript.${start} ru_RU wine-transcript.sh
+    ${wine_run} ${transcript} CP866 ${start} $<TARGET_FILE:launcher>)
+endforeach()
+add_test(NAME ru_RU.console.hidden COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR}
+  $<TARGET_FILE:launcher> hidden-console $<TARGET_FILE:revlist>)
+run_under_wine(ru_RU ru_RU.console.hidden)
+wine_console_test(ru_RU.console.ctrl_c ru_RU wine-ctrl-c.sh ${CMAKE_CROSSCOMPILING_EMULATOR}
+  $<TARGET_FILE:launcher> $<TARGET_FILE:revlist> ${transcript})
+
+# The version resource, as GetFileVersionInfo reads it.
+string(REPLACE "," "." fixed_file_version "${REVLIST_VERSION_NUMBERS}")
+add_test(NAME version_info COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:launcher>
+  version $<TARGET_FILE:revlist>
+  "FileDescription=${PROJECT_DESCRIPTION}" FileVersion=${PROJECT_VERSION}
+  ProductName=${PROJECT_NAME} ProductVersion=${PROJECT_VERSION}
+  "LegalCopyright=${REVLIST_COPYRIGHT}" OriginalFilename=$<TARGET_FILE_NAME:revlist>
+  FixedFileVersion=${fixed_file_version})
+run_under_wine(C version_info)
 
 # The error line on a console, in two OEM code pages (Wine's reason for a
 # full disk is in English in el_GR).
@@ -151,17 +196,17 @@ foreach(output full closed)
   wine_script_test(write_failure.${output} ru_RU wine-write-failure.sh ${wine_run} ${output})
 endforeach()
 
-# That a case failing beside one that skips, in a Windows test binary under
-# Wine, makes tools/report fail; GoogleTest as this build made it.
+# The rules for skips at work on a Windows build of their test tree, under
+# Wine; GoogleTest as this build made it.
 if(TARGET gtest)
-  string(REPLACE ";" "|" planted_environment "${wine_prefix_environment}")  # one argument
-  add_test(NAME report.planted_faults
-    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/planted-faults.sh ${PROJECT_SOURCE_DIR}
-      ${CMAKE_CURRENT_BINARY_DIR}/planted
+  string(REPLACE ";" "|" skip_rules_environment "${wine_prefix_environment}")  # one argument
+  add_test(NAME skip_rules
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+      -DSCRATCH=${CMAKE_CURRENT_BINARY_DIR}/skip-rules -P ${CMAKE_CURRENT_SOURCE_DIR}/skip-rules.cmake
       -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE} -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE}
       -DGTEST_INCLUDE_DIR=${REVLIST_GTEST_SOURCE_DIR}/googletest/include
       -DGTEST_LIBRARY=$<TARGET_LINKER_FILE:gtest>
       -DGTEST_MAIN_LIBRARY=$<TARGET_LINKER_FILE:gtest_main>
-      "-DREVLIST_WINE_ENVIRONMENT=${planted_environment}" -DREVLIST_WINE_LOCALE=ru_RU)
-  set_tests_properties(report.planted_faults PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 900)
+      "-DREVLIST_WINE_ENVIRONMENT=${skip_rules_environment}" -DREVLIST_WINE_LOCALE=ru_RU)
+  set_tests_properties(skip_rules PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 900)
 endif()

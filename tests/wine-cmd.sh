@@ -9,6 +9,8 @@
 #   con    `revlist.exe > CON` shows the five lines as a console does, after
 #          `chcp CODE-PAGE` where one is given
 #   nul    `revlist.exe > NUL` shows nothing, and the run ends with status 0
+#   input  `revlist.exe < NUL` waits all the same, for a key can come from
+#          the console: one ends the run with status 0
 #   error  `revlist.exe > Z:\dev\full 2> CON` after `chcp 65001` shows the
 #          error line as it reads, not as the bytes of the OEM code page
 #          (ICONV-OEM-CODE-PAGE), and the run ends with status 1
@@ -16,7 +18,7 @@
 #          the OEM code page (ICONV-OEM-CODE-PAGE), whatever chcp set
 # Usage: wine-cmd.sh TMUX WINE EXE UTF8-TRANSCRIPT CASE [ARGUMENT...], the
 # case and its arguments one of
-#   paste | pause | con [CODE-PAGE] | nul | error ICONV-OEM-CODE-PAGE
+#   paste | pause | con [CODE-PAGE] | nul | input | error ICONV-OEM-CODE-PAGE
 #   file CODE-PAGE ICONV-OEM-CODE-PAGE
 set -eu
 tmux=$1 wine=$2 exe=$3 transcript=$4 case=$5 argument=${6:-} oem=${7:-}
@@ -139,6 +141,21 @@ case $case in
       exit 1
     fi
     echo "revlist.exe > NUL showed nothing and ended with status 0"
+    ;;
+  input)
+    before=$(prompts)
+    enter 'revlist.exe < NUL'
+    wait_for_screen "$(tail -n 1 "$transcript" | sed 's/.* //')"
+    sleep 1
+    if [ "$(prompts)" -gt "$before" ]; then
+      echo "revlist.exe < NUL did not wait for a key:" >&2; screen >&2; exit 1
+    fi
+    "$tmux" -S "$socket" send-keys -t 0 x
+    wait_for_prompt_after "$before"
+    enter 'exit %ERRORLEVEL%'
+    wait_for_status
+    [ "$status" -eq 0 ] || { echo "revlist.exe < NUL ended with status $status" >&2; exit 1; }
+    echo "revlist.exe < NUL waited for the key, and ended with status 0"
     ;;
   error)
     # The console's code page is the OEM one until chcp changes it, and

@@ -1,0 +1,43 @@
+#!/bin/sh
+# Fails unless revlist.exe carries what Windows reads from it, as objdump
+# shows it: the subsystem and system versions of the oldest Windows it
+# starts on, the project's version as the image's, a version resource, and a
+# manifest that asks for no elevation, names Windows 7 to 11, and sets no
+# code page.
+# Usage: exe-properties.sh OBJDUMP EXE MINIMUM-WINDOWS-VERSION IMAGE-VERSION
+set -eu
+objdump=$1 exe=$2 minimum=$3 image=$4
+
+fail() { echo "$*" >&2; exit 1; }
+
+headers=$("$objdump" -p "$exe")
+# field NAME: the header field NAME, a number.
+field() { printf '%s\n' "$headers" | awk -v name="$1" '$1 == name { print $2; exit }'; }
+
+for pair in Subsystem:"$minimum" OSystem:"$minimum" Image:"$image"; do
+  name=${pair%%:*} expected=${pair#*:}
+  found=$(field "Major${name}Version").$(field "Minor${name}Version")
+  [ "$found" = "$expected" ] || fail "${name} version $found, not $expected"
+  echo "${name} version $found"
+done
+
+# The resource types, each with resource 1: 0x10 version, 0x18 manifest.
+resources=$(printf '%s\n' "$headers" | sed -n '/^The .rsrc Resource Directory/,/^ Resources start/p')
+for type in 10:version 18:manifest; do
+  printf '%s\n' "$resources" | grep -A 2 "^[0-9a-f]*   Entry: ID: 0x0000${type%%:*}," |
+    grep -q 'Entry: ID: 0x000001,' || fail "no ${type#*:} resource"
+  echo "a ${type#*:} resource"
+done
+
+# The manifest's text, from the bytes of the resource section: the last
+# column of objdump's dump, its lines joined.
+section=$("$objdump" -s -j .rsrc "$exe" | sed -n 's/^ [0-9a-f]* .\{35\}  //p' | tr -d '\n')
+for text in 'level="asInvoker"' 'uiAccess="false"' \
+  'supportedOS Id="{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"' \
+  'supportedOS Id="{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}"' \
+  'supportedOS Id="{1f676c76-80e1-4239-95bb-83d0f6d0da78}"' \
+  'supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"'; do
+  case $section in *"$text"*) echo "the manifest says $text" ;; *) fail "the manifest does not say $text" ;; esac
+done
+case $section in *activeCodePage*) fail "the manifest sets an activeCodePage" ;; esac
+echo "the manifest sets no activeCodePage"
