@@ -5,10 +5,13 @@
 set(CMAKE_SYSTEM_NAME Linux)
 set(revlist_triplet ${CMAKE_SYSTEM_PROCESSOR}-linux-gnu)
 
+# Where the compiler is missing, CMake's own error names it too, as
+# tools/check looks for it.
 find_program(REVLIST_CROSS_CXX ${revlist_triplet}-g++)
 if(NOT REVLIST_CROSS_CXX)
-  message(FATAL_ERROR "${revlist_triplet}-g++ is not installed: the cross compiler comes "
+  message(SEND_ERROR "${revlist_triplet}-g++ is not installed: the cross compiler comes "
     "with Debian's g++-${revlist_triplet}")
+  set(REVLIST_CROSS_CXX ${revlist_triplet}-g++)
 endif()
 set(CMAKE_C_COMPILER ${revlist_triplet}-gcc)
 set(CMAKE_CXX_COMPILER ${REVLIST_CROSS_CXX})
