@@ -131,6 +131,23 @@ add_custom_target(documents ALL DEPENDS ${documents})
 # The .tar.gz unpacks into one folder, which the archive holds as an entry
 # of its own: so the component installs into that folder by name.
 set(REVLIST_ARCHIVE_FOLDER ${PROJECT_NAME}-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME})
+if(REVLIST_DEBIAN_ARCHITECTURE)  # built for another processor: cmake/debian-cross.cmake
+  string(APPEND REVLIST_ARCHIVE_FOLDER -${REVLIST_DEBIAN_ARCHITECTURE})
+endif()
+# Its README says what the program runs on: the processor, and the oldest
+# glibc with every version the program needs (package.reproducible.* checks
+# it against readelf -V): GLIBC_2.35 of its symbols, and GLIBC_ABI_DT_RELR,
+# glibc 2.36, where the linker packs its relocations (cmake/link.cmake;
+# Debian 12's does for x86-64, not for arm64 or s390x).
+set(REVLIST_ARCHIVE_PROCESSOR x86-64)
+if(REVLIST_DEBIAN_ARCHITECTURE)
+  set(REVLIST_ARCHIVE_PROCESSOR ${REVLIST_DEBIAN_ARCHITECTURE})
+endif()
+if(REVLIST_LINKER_ACTS_ON_Wl__z_pack_relative_relocs)
+  set(REVLIST_ARCHIVE_GLIBC 2.36)
+else()
+  set(REVLIST_ARCHIVE_GLIBC 2.35)
+endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/archive-readme.txt ${CMAKE_BINARY_DIR}/README @ONLY)
 install(TARGETS revlist RUNTIME DESTINATION ${REVLIST_ARCHIVE_FOLDER}/bin
   COMPONENT archive EXCLUDE_FROM_ALL)

@@ -76,11 +76,18 @@ if(NOT CPACK_GENERATOR STREQUAL "DEB" OR NOT programs)
   return()
 endif()
 
-# dpkg-shlibdeps, run as cpack would run it (which this replaces).
+# dpkg-shlibdeps, run as cpack would run it (which this replaces). A build
+# for another processor names the target's C library, unpacked with its
+# control files, in CPACK_REVLIST_SHLIBDEPS_DIRS (cmake/package.cmake): it is
+# looked for there first, and its own symbols file gives the versions.
 set(scratch "${CPACK_TOPLEVEL_DIRECTORY}/shlibdeps")
 file(MAKE_DIRECTORY "${scratch}/debian")
 file(WRITE "${scratch}/debian/control" "")
-execute_process(COMMAND dpkg-shlibdeps -O ${programs} WORKING_DIRECTORY "${scratch}"
+set(library_dirs "")
+foreach(dir ${CPACK_REVLIST_SHLIBDEPS_DIRS})
+  list(APPEND library_dirs "-l${dir}")
+endforeach()
+execute_process(COMMAND dpkg-shlibdeps ${library_dirs} -O ${programs} WORKING_DIRECTORY "${scratch}"
   OUTPUT_VARIABLE shlibdeps ERROR_VARIABLE errors RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "dpkg-shlibdeps failed: ${errors}")

@@ -62,6 +62,15 @@ else()
   # foreign, written as a line after Maintainer, since cpack (CMake 3.25)
   # has no setting of its own for the field.
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${REVLIST_PACKAGE_MAINTAINER}\nMulti-Arch: foreign")
+  if(REVLIST_DEBIAN_ARCHITECTURE)
+    # Built for another processor (cmake/target-root.cmake): dpkg-shlibdeps
+    # finds the C library in the target's libc6, and takes the symbols file
+    # it has on the target.
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${REVLIST_DEBIAN_ARCHITECTURE})
+    set(CPACK_REVLIST_SHLIBDEPS_DIRS
+      ${REVLIST_TARGET_LIBC}/lib/${CMAKE_LIBRARY_ARCHITECTURE}
+      ${REVLIST_TARGET_LIBC}/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE})
+  endif()
 endif()
 
 include(CPack)

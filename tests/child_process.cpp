@@ -93,8 +93,9 @@ bool reach_the_wait(pid_t pid, int& out_fd, int& err_fd, Outcome& outcome,
   return false;
 }
 
-// revlist's command line, under memcheck where REVLIST_VALGRIND names
-// valgrind; `valgrind_log` is then the file that memcheck writes.
+// revlist's command line, under the emulator where there is one, and under
+// memcheck where REVLIST_VALGRIND names valgrind; `valgrind_log` is then the
+// file that memcheck writes.
 std::vector<std::string> command(const std::vector<std::string>& args, std::string& valgrind_log) {
   std::vector<std::string> argv;
   if (const char* valgrind = std::getenv("REVLIST_VALGRIND")) {
@@ -109,6 +110,8 @@ std::vector<std::string> command(const std::vector<std::string>& args, std::stri
             "--errors-for-leak-kinds=definite,indirect",
             "--log-file=" + valgrind_log};
   }
+  const std::vector<std::string> emulator = emulator_command();
+  argv.insert(argv.end(), emulator.begin(), emulator.end());
   argv.emplace_back(REVLIST_PATH);
   argv.insert(argv.end(), args.begin(), args.end());
   return argv;
@@ -324,6 +327,20 @@ bool has_full_device() {
   const int fd = open(full_device(), O_WRONLY);
   if (fd >= 0) close(fd);
   return fd >= 0;
+}
+
+std::vector<std::string> emulator_command() {
+  std::vector<std::string> words;
+  const char* named = std::getenv("REVLIST_EMULATOR");
+  std::istringstream emulator(named != nullptr ? named : "");
+  for (std::string word; emulator >> word;) words.push_back(word);
+  return words;
+}
+
+std::string process_name() {
+  const std::vector<std::string> emulator = emulator_command();
+  const std::string program = emulator.empty() ? REVLIST_PATH : emulator.front();
+  return program.substr(program.rfind('/') + 1, 15);
 }
 
 std::string utf8_transcript() { return read_file(TRANSCRIPT_PATH); }

@@ -52,6 +52,15 @@ Outcome run_revlist(const std::vector<std::string>& env, const std::vector<std::
 /// then says why standard output failed (`error`) and ends with status 1.
 void expect_failure_reported_after_the_wait(Output output, int error);
 
+/// What runs revlist where this machine cannot by itself: the emulator of a
+/// cross build, named by REVLIST_EMULATOR as words apart by spaces. Empty
+/// where that is not set.
+std::vector<std::string> emulator_command();
+
+/// The name that /proc gives the process that runs revlist: revlist's, or
+/// its emulator's, cut to the 15 bytes the kernel keeps.
+std::string process_name();
+
 /// The expected UTF-8 transcript.
 std::string utf8_transcript();
 

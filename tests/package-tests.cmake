@@ -40,6 +40,7 @@ find_program(MANDOC_EXECUTABLE mandoc)
 find_program(GIT_EXECUTABLE git)
 find_program(FAKEROOT_EXECUTABLE fakeroot)
 find_program(MINGW_CXX x86_64-w64-mingw32-g++-posix)
+find_program(AARCH64_CXX aarch64-linux-gnu-g++)
 set(deb_tools_missing "")
 if(NOT DPKG_EXECUTABLE)
   set(deb_tools_missing "dpkg is not installed")
@@ -47,8 +48,17 @@ elseif(NOT DPKG_SHLIBDEPS_EXECUTABLE)
   set(deb_tools_missing "dpkg-shlibdeps is not installed (dpkg-dev)")
 endif()
 
+# Built for another processor, the .deb and the .tar.gz are made and their
+# programs run under the emulator, and lintian reads the .deb; the checks of
+# the hardening, of a distribution's rebuild and of the packaging tools are
+# the native build's, which builds the same sources with the same flags.
+if(CMAKE_CROSSCOMPILING)
+  set(native_deb_tests "")
+else()
+  set(native_deb_tests hardening deb_needs_tools)
+endif()
 if(deb_tools_missing)
-  foreach(name deb lintian hardening deb_needs_tools)
+  foreach(name deb lintian ${native_deb_tests})
     revlist_skip_test(package.${name} "${deb_tools_missing}")
   endforeach()
 else()
@@ -68,16 +78,33 @@ else()
   else()
     revlist_skip_test(package.lintian "lintian is not installed")
   endif()
-  if(hardened STREQUAL "unhardened")
-    # No test: this build is not hardened by design.
+  if(NOT native_deb_tests OR hardened STREQUAL "unhardened")
+    # No test: a build for another processor, or one not hardened by design.
   elseif(HARDENING_CHECK_EXECUTABLE)
     package_test(hardening hardening ${CMAKE_CPACK_COMMAND} ${package_config}
       ${CMAKE_CURRENT_BINARY_DIR}/package-hardening)
   else()
     revlist_skip_test(package.hardening "hardening-check is not installed (devscripts)")
   endif()
-  package_test(deb_needs_tools needs-tools ${CMAKE_CPACK_COMMAND} ${package_config}
-    ${CMAKE_CURRENT_BINARY_DIR}/package-needs-tools ${PROJECT_SOURCE_DIR})
+  if(native_deb_tests)
+    package_test(deb_needs_tools needs-tools ${CMAKE_CPACK_COMMAND} ${package_config}
+      ${CMAKE_CURRENT_BINARY_DIR}/package-needs-tools ${PROJECT_SOURCE_DIR})
+  endif()
+endif()
+
+if(CMAKE_CROSSCOMPILING)
+  string(JOIN " " emulator ${CMAKE_CROSSCOMPILING_EMULATOR})
+  package_test(tgz tgz ${CMAKE_CPACK_COMMAND} ${package_config}
+    ${CMAKE_CURRENT_BINARY_DIR}/package-tgz ${transcript})
+  set_tests_properties(package.tgz PROPERTIES ENVIRONMENT
+    "LC_ALL=C.UTF-8;REVLIST_EMULATOR=${emulator}")
+  if(NOT deb_tools_missing)
+    # The target's libc6 (cmake/target-root.cmake) stands for the system's.
+    set_tests_properties(package.deb PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8;\
+REVLIST_EMULATOR=${emulator};REVLIST_DEBIAN_ARCHITECTURE=${REVLIST_DEBIAN_ARCHITECTURE};\
+REVLIST_TARGET_LIBC=${REVLIST_TARGET_LIBC}")
+  endif()
+  return()
 endif()
 
 # A distribution's rebuild, with its own flags and a warning more.
@@ -117,7 +144,7 @@ endif()
 
 # Two clones, each built from scratch: slow, so each preset's is a test of
 # its own, with time for a loaded machine.
-foreach(preset release windows-cross)
+foreach(preset release linux-arm64 windows-cross)
   set(name package.reproducible.${preset})
   if(EXISTS ${PROJECT_SOURCE_DIR}/.git AND NOT GIT_EXECUTABLE)
     revlist_skip_test(${name} "git is not installed, and the source is a clone of a commit")
@@ -125,6 +152,8 @@ foreach(preset release windows-cross)
     revlist_skip_test(${name} "fakeroot is not installed: the second pack runs as a user not root")
   elseif(preset STREQUAL "release" AND deb_tools_missing)
     revlist_skip_test(${name} "${deb_tools_missing}")
+  elseif(preset STREQUAL "linux-arm64" AND NOT AARCH64_CXX)
+    revlist_skip_test(${name} "the cross compiler aarch64-linux-gnu-g++ is not installed")
   elseif(preset STREQUAL "windows-cross" AND NOT MINGW_CXX)
     revlist_skip_test(${name} "the MinGW-w64 cross compiler x86_64-w64-mingw32-g++-posix is not installed")
   else()

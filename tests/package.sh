@@ -21,8 +21,9 @@
 #        package.sh reproducible SOURCE DIR PRESET
 #            tools/package in two copies of SOURCE's commit, in two folders,
 #            under umask 022 and 077, by root and by another user: the same
-#            bytes, every archive entry root's; for release, the glibc floor
-#            of its .deb, of the README, BUILDING.md and the .tar.gz's README
+#            bytes, every archive entry root's; for release and
+#            linux-arm64, the glibc floor of its .deb, of the README,
+#            BUILDING.md and the .tar.gz's README
 #        package.sh source SOURCE DIR TRANSCRIPT
 #            tools/package source: one archive, the same bytes each time, the
 #            commit's tracked files in revlist-VERSION/ at the commit's time;
@@ -49,11 +50,13 @@ make_package() {
   echo "package: $(basename "$package")"
 }
 
-# The transcript written by a run with standard input at its end, byte for byte.
+# The transcript written by a run with standard input at its end, byte for
+# byte; under the emulator that REVLIST_EMULATOR names, for another processor.
 check_run() {
   out=$dir/out
   status=0
-  "$@" </dev/null >"$out" 2>"$dir/err" || status=$?
+  # shellcheck disable=SC2086 # the emulator's words
+  ${REVLIST_EMULATOR:-} "$@" </dev/null >"$out" 2>"$dir/err" || status=$?
   [ "$status" -eq 0 ] || { cat "$dir/err" >&2; fail "$* ended with exit status $status"; }
   cmp "$transcript" "$out" || fail "$* wrote another transcript"
   echo "ran $*: the transcript, exit status 0"
@@ -79,9 +82,10 @@ glibc_needs() {
     done | sort -u -V
 }
 
-# check_glibc_floor PROGRAM PACKAGE: every glibc version that PROGRAM needs
-# is at most the libc6 version that the .deb PACKAGE depends on, which this
-# system, where it was built, has.
+# check_glibc_floor PROGRAM PACKAGE [LIBC6]: every glibc version that
+# PROGRAM needs is at most the libc6 version that the .deb PACKAGE depends
+# on, which this system, where it was built, has; or, built for another
+# processor, the target's libc6 that the build unpacked into LIBC6.
 check_glibc_floor() {
   floor=$(dpkg-deb -f "$2" Depends | tr ',' '\n' | sed -n 's/^ *libc6 (>= \([^)]*\))$/\1/p')
   [ -n "$floor" ] || fail "Depends names no version of libc6: $(dpkg-deb -f "$2" Depends)"
@@ -92,7 +96,11 @@ check_glibc_floor() {
     dpkg --compare-versions "$version" le "$floor" ||
       fail "$1 needs glibc $version, but $(basename "$2") depends on libc6 (>= $floor)"
   done
-  system=$(dpkg-query -W -f '${Version}' libc6)
+  if [ -n "${3:-}" ]; then
+    system=$(sed -n 's/^Version: //p' "$3/DEBIAN/control")
+  else
+    system=$(dpkg-query -W -f '${Version}' libc6)
+  fi
   dpkg --compare-versions "$floor" le "$system" ||
     fail "$(basename "$2") depends on libc6 (>= $floor), newer than this system's $system"
   echo "libc6 (>= $floor) covers every glibc version the program needs:" $needs
@@ -150,15 +158,17 @@ case $kind in
       echo "$field: $(dpkg-deb -f "$package" "$field")"
     done
     [ "$(dpkg-deb -f "$package" Package)" = revlist ] || fail "the package is not named revlist"
-    [ "$(dpkg-deb -f "$package" Architecture)" = "$(dpkg --print-architecture)" ] ||
-      fail "the package is not for $(dpkg --print-architecture)"
+    # This machine's, or the one a cross build names.
+    architecture=${REVLIST_DEBIAN_ARCHITECTURE:-$(dpkg --print-architecture)}
+    [ "$(dpkg-deb -f "$package" Architecture)" = "$architecture" ] ||
+      fail "the package is not for $architecture"
     [ "$(dpkg-deb -f "$package" Multi-Arch)" = foreign ] || fail "the package is not Multi-Arch: foreign"
     dpkg-deb -c "$package" | check_directories
     # dpkg itself installs it, into a root of its own.
     root=$dir/root
     mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
     : >"$root/var/lib/dpkg/status"
-    dpkg --root="$root" --force-not-root --force-depends --log=/dev/null \
+    dpkg --root="$root" --force-not-root --force-depends --force-architecture --log=/dev/null \
       -i "$package" >"$dir/dpkg.log" 2>&1 ||
       { cat "$dir/dpkg.log" >&2; fail "dpkg -i failed"; }
     for path in /usr/bin/revlist /usr/share/man/man1/revlist.1.gz \
@@ -179,7 +189,7 @@ case $kind in
     [ "$days" = "$(sed -n 's/^## [^ ]* (\([0-9-]*\)).*/\1/p' "$top/CHANGELOG.md")" ] ||
       fail "the changelog's days are not CHANGELOG.md's: $days"
     echo "copyright holds LICENSE's terms; the changelog CHANGELOG.md's items and days"
-    check_glibc_floor "$root/usr/bin/revlist" "$package"
+    check_glibc_floor "$root/usr/bin/revlist" "$package" "${REVLIST_TARGET_LIBC:-}"
     check_run "$root/usr/bin/revlist"
     ;;
   tgz)
@@ -382,15 +392,22 @@ case $kind in
       case $package in
         *.deb)
           mkdir -p "$dir/deb" && dpkg-deb -x "$package" "$dir/deb"
-          check_glibc_floor "$dir/deb/usr/bin/revlist" "$package"
+          libc6=$first/build/$preset/target-libc6  # a build for another processor's
+          [ -d "$libc6" ] || libc6=
+          check_glibc_floor "$dir/deb/usr/bin/revlist" "$package" "$libc6"
           ;;
         *.tar.gz)
           mkdir -p "$dir/tgz" && tar -xzf "$package" -C "$dir/tgz"
           needs=$(glibc_needs "$dir"/tgz/*/bin/revlist | tail -n 1)
           system=$(getconf GNU_LIBC_VERSION | sed 's/^glibc //')
+          # Each says it as "for PROCESSOR Linux and needs glibc X or later".
+          case $preset in linux-arm64) processor=arm64 ;; *) processor=x86-64 ;; esac
           for doc in "$first/README.md" "$first/BUILDING.md" "$dir"/tgz/*/README; do
-            said=$(sed -n 's/.*needs glibc \([0-9.]*\) or later.*/\1/p' "$doc" | sort -u)
-            [ -n "$said" ] || fail "$doc does not say \"needs glibc X or later\" of the .tar.gz"
+            said=$(tr -s '\n ' '  ' <"$doc" |
+              grep -o "for $processor Linux and needs glibc [0-9.]* or later" |
+              sed 's/.* glibc \([0-9.]*\) or later/\1/' | sort -u)
+            [ -n "$said" ] ||
+              fail "$doc does not say \"for $processor Linux and needs glibc X or later\" of the .tar.gz"
             [ "$said" = "$needs" ] && { echo "$doc: needs glibc $said or later, as its program does"; continue; }
             # Made on a newer system than the release's, the program may need more.
             dpkg --compare-versions "$system" gt "$said" && dpkg --compare-versions "$needs" gt "$said" ||

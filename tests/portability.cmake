@@ -18,6 +18,12 @@ add_dependencies(terminal_test poll_without_terminals)
 # The project's warnings (cmake/warnings.cmake), errors where the build's are.
 set(warnings ${REVLIST_WARNING_FLAGS} $<$<BOOL:${CMAKE_COMPILE_WARNING_AS_ERROR}>:-Werror>)
 
+# The rest compile the sources and run the tests as the native build does,
+# for other systems: a cross build adds nothing to them.
+if(CMAKE_CROSSCOMPILING)
+  return()
+endif()
+
 # src/ with no GNU extensions, by each compiler this machine has: what a
 # system with POSIX.1-2008 alone offers.
 set(posix_sources revlist.cpp console-posix.cpp codeset.cpp key.cpp key_input.cpp code_page.cpp)

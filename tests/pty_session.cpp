@@ -179,10 +179,15 @@ TerminalRun::TerminalRun(const Start& start) {
     }
     fcntl(terminal_, F_SETFL, flags);
   }
-  std::vector<std::string> args = {REVLIST_PATH};
+  std::vector<std::string> args = emulator_command();
+  args.emplace_back(REVLIST_PATH);
   if (!start.shell_command.empty()) args = {"/bin/sh", "-c", start.shell_command};
   std::vector<std::string> env = {"LC_ALL=" + start.locale, "TERM=xterm",
                                   std::string("REVLIST=") + REVLIST_PATH, "PATH=/usr/bin:/bin"};
+  // A command line runs revlist as `$REVLIST_EMULATOR "$REVLIST"`.
+  if (const char* emulator = std::getenv("REVLIST_EMULATOR")) {
+    env.push_back(std::string("REVLIST_EMULATOR=") + emulator);
+  }
   env.insert(env.end(), start.env.begin(), start.env.end());
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);

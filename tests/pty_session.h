@@ -32,8 +32,9 @@ struct Start {
   tcflag_t input_flags = 0;      // set on the terminal beforehand, as by stty
   int ignored_signal = 0;        // ignored when revlist starts, as by nohup
   std::vector<std::string> env;  // more of the environment, as NAME=VALUE
-  // A command line for /bin/sh -c in place of revlist alone; it finds
-  // revlist in $REVLIST.
+  // A command line for /bin/sh -c in place of revlist alone; it runs
+  // revlist as `$REVLIST_EMULATOR "$REVLIST"` (the emulator of a cross
+  // build, or nothing).
   std::string shell_command;
 };
 

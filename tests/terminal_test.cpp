@@ -388,7 +388,8 @@ pid_t revlist_waiting(const std::string& path) {
     std::ifstream(path) >> pid;
     std::string line;
     if (pid > 0) std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/stat"), line);
-    asleep_count = line.find("(revlist) S") != std::string::npos ? asleep_count + 1 : 0;
+    asleep_count =
+        line.find("(" + process_name() + ") S") != std::string::npos ? asleep_count + 1 : 0;
     if (asleep_count == 10) return pid;
   }
   return -1;
@@ -420,9 +421,10 @@ class ScratchFolder {
 // Two revlists on one terminal, each writing its pid into `directory`
 // (first, second) as it starts.
 std::string two_revlists(const std::string& directory) {
-  std::string command = "sh -c 'echo $$ >" + directory + "/first; exec \"$REVLIST\"' >/dev/null";
+  std::string command =
+      "sh -c 'echo $$ >" + directory + "/first; exec $REVLIST_EMULATOR \"$REVLIST\"' >/dev/null";
   command += " | (sleep 0.4; sh -c 'echo $$ >" + directory + "/second";
-  command += "; exec \"$REVLIST\" </dev/tty >/dev/null')";
+  command += "; exec $REVLIST_EMULATOR \"$REVLIST\" </dev/tty >/dev/null')";
   return command;
 }
 
@@ -505,7 +507,8 @@ TEST(OrphanedInTheBackground, WaitsWithoutSpinning) {
   Start start;
   start.background = true;
   start.shell_command =
-      "(sleep 0.3; exec \"$REVLIST\" </dev/tty >/dev/null) & echo $! >" + pid_path;
+      "(sleep 0.3; exec $REVLIST_EMULATOR \"$REVLIST\" </dev/tty >/dev/null) & echo $! >" +
+      pid_path;
   TerminalRun run(start);
   EXPECT_NE(run.wait_for_end(), -1);
   const pid_t pid = revlist_waiting(pid_path);
@@ -524,7 +527,7 @@ bool ends_by_itself(pid_t pid) {
   while (std::chrono::steady_clock::now() < deadline) {
     std::string line;
     std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/stat"), line);
-    if (line.empty() || line.find("(revlist) Z") != std::string::npos) return true;
+    if (line.empty() || line.find("(" + process_name() + ") Z") != std::string::npos) return true;
     std::this_thread::sleep_for(milliseconds(10));
   }
   kill(pid, SIGKILL);
@@ -541,7 +544,8 @@ TEST(OrphanedInTheForeground, KeepsRawModeThroughADroppedStop) {
   const ScratchFolder folder;
   Start start;
   // The shell ends at once, and leaves revlist with the terminal.
-  start.shell_command = "exec \"$REVLIST\" </dev/tty & echo $! >" + folder.path("pid");
+  start.shell_command =
+      "exec $REVLIST_EMULATOR \"$REVLIST\" </dev/tty & echo $! >" + folder.path("pid");
   TerminalRun run(start);
   const pid_t pid = folder.made() && run.wait_for_end() != -1 && run.waiting_for_key()
                         ? revlist_waiting(folder.path("pid"))
@@ -762,7 +766,7 @@ TEST(SignalAfterTheWait, TakesItsOldAction) {
 // for the next reader, as the same command with `read -n 1` would leave it.
 TEST(InputAtTheWait, OneByteOfAPipeEndsItAndTheRestIsLeft) {
   Start start;
-  start.shell_command = "printf xrest | { \"$REVLIST\" >/dev/null; cat; }";
+  start.shell_command = "printf xrest | { $REVLIST_EMULATOR \"$REVLIST\" >/dev/null; cat; }";
   TerminalRun run(start);
   ASSERT_TRUE(run.started());
   expect_ended_with_zero(run);
@@ -773,7 +777,7 @@ TEST(InputAtTheWait, OneByteOfAPipeEndsItAndTheRestIsLeft) {
 // after the wait, as cat reports it, unlike the end of input.
 TEST(InputAtTheWait, ADirectoryIsReportedAfterTheTranscript) {
   Start start;
-  start.shell_command = "exec \"$REVLIST\" </";
+  start.shell_command = "exec $REVLIST_EMULATOR \"$REVLIST\" </";
   TerminalRun run(start);
   ASSERT_TRUE(run.started());
   const int status = run.wait_for_end();
@@ -791,7 +795,7 @@ TEST(InputAtTheWait, ADirectoryIsReportedAfterTheTranscript) {
 // ends it.
 TEST(InputAtTheWait, APseudoTerminalsMasterDoesNotStopIt) {
   Start start;
-  start.shell_command = "exec \"$REVLIST\" </dev/ptmx";
+  start.shell_command = "exec $REVLIST_EMULATOR \"$REVLIST\" </dev/ptmx";
   TerminalRun run(start);
   ASSERT_TRUE(run.started());
   const std::string transcript = screen_transcript("C.UTF-8");
@@ -846,7 +850,7 @@ TEST_P(SignalToANamespacesFirstProcess, EndsItWithTheSignalsStatus) {
     GTEST_SKIP() << "unshare --pid --fork does not run here (util-linux, and a PID namespace)";
   }
   Start start;
-  start.shell_command = "exec unshare --pid --fork \"$REVLIST\"";
+  start.shell_command = "exec unshare --pid --fork $REVLIST_EMULATOR \"$REVLIST\"";
   TerminalRun run(start);
   start_and_reach_the_wait(run);
   const pid_t revlist = only_child_of(run.pid());
