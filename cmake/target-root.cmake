@@ -27,14 +27,20 @@ if(BUILD_TESTING)
   string(REPLACE "_" "-" byte_order "${byte_order}")
   set(archive ${REVLIST_TARGET_ROOT}/usr/lib/locale/locale-archive)
   set(make_locales COMMAND ${CMAKE_COMMAND} -E rm -f ${archive})
-  foreach(locale ru_RU.UTF-8 ru_RU.KOI8-R uk_UA.UTF-8 el_GR.UTF-8 ja_JP.UTF-8 C.UTF-8)
+  # The locales that .ci/run makes on this machine, and C.UTF-8, which
+  # this machine's C library has built in and the target root has not.
+  file(STRINGS ${PROJECT_SOURCE_DIR}/tests/locales.txt locales)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/tests/locales.txt)
+  foreach(locale ${locales} C.UTF-8)
     string(REGEX REPLACE "[.].*" "" source ${locale})
-    string(REGEX REPLACE ".*[.]" "" charmap ${locale})
+    string(REGEX MATCH "[.](.*)" charmap ${locale})  # from the first dot
+    set(charmap ${CMAKE_MATCH_1})
     list(APPEND make_locales COMMAND localedef ${byte_order} --prefix=${REVLIST_TARGET_ROOT}
       -i ${source} -f ${charmap} ${locale})
   endforeach()
   add_custom_command(OUTPUT ${archive} ${make_locales}
-    COMMENT "Making the tests' locales for ${CMAKE_SYSTEM_PROCESSOR}" VERBATIM)
+    DEPENDS ${PROJECT_SOURCE_DIR}/tests/locales.txt COMMENT "Making the tests' locales for ${CMAKE_SYSTEM_PROCESSOR}" VERBATIM)
   list(APPEND target_files ${archive})
 endif()
 add_custom_target(target_files ALL DEPENDS ${target_files})
