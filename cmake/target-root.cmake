@@ -27,11 +27,14 @@ if(BUILD_TESTING)
   string(REPLACE "_" "-" byte_order "${byte_order}")
   set(archive ${REVLIST_TARGET_ROOT}/usr/lib/locale/locale-archive)
   set(make_locales COMMAND ${CMAKE_COMMAND} -E rm -f ${archive})
-  foreach(locale ru_RU.UTF-8 ru_RU.KOI8-R uk_UA.UTF-8 el_GR.UTF-8 ja_JP.UTF-8 C.UTF-8)
-    string(REGEX REPLACE "[.].*" "" source ${locale})
-    string(REGEX REPLACE ".*[.]" "" charmap ${locale})
+  # The native tests' locales, made by .ci/run, and C.UTF-8, which the target
+  # root lacks; the charmap is all after the first dot (ANSI_X3.4-1968 has
+  # dots of its own).
+  foreach(locale ru_RU.UTF-8 ru_RU.KOI8-R uk_UA.UTF-8 el_GR.UTF-8 ja_JP.UTF-8
+      en_US.ANSI_X3.4-1968 C.UTF-8)
+    string(REGEX MATCH "^([^.]*)[.](.*)$" matched ${locale})
     list(APPEND make_locales COMMAND localedef ${byte_order} --prefix=${REVLIST_TARGET_ROOT}
-      -i ${source} -f ${charmap} ${locale})
+      -i ${CMAKE_MATCH_1} -f ${CMAKE_MATCH_2} ${locale})
   endforeach()
   add_custom_command(OUTPUT ${archive} ${make_locales}
     COMMENT "Making the tests' locales for ${CMAKE_SYSTEM_PROCESSOR}" VERBATIM)
