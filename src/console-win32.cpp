@@ -93,24 +93,27 @@ class OutputBuffer : public std::streambuf {
   }
 
   // All of `text`, which is never longer than a line: a call may write less
-  // than it was given, and the rest goes in the next.
+  // than it was given, and the rest goes in the next. A call that succeeds
+  // having taken nothing (a faulty driver or file system) would take nothing
+  // again: that is a failure, with the reason ERROR_WRITE_FAULT.
   template <typename Char, typename Write>
   bool write_in_pieces(const std::basic_string<Char>& text, Write write) {
     const Char* next = text.data();
     std::size_t left = text.size();
     while (left > 0) {
       DWORD written = 0;
-      if (write(next, static_cast<DWORD>(left), &written) == FALSE) return fail();
+      if (write(next, static_cast<DWORD>(left), &written) == FALSE) return fail(GetLastError());
+      if (written == 0) return fail(ERROR_WRITE_FAULT);
       next += written;
       left -= written;
     }
     return true;
   }
 
-  bool fail() {
+  bool fail(DWORD error) {
     if (!failed_) {
       failed_ = true;
-      error_ = GetLastError();
+      error_ = error;
     }
     return false;
   }
