@@ -616,6 +616,15 @@ INSTANTIATE_TEST_SUITE_P(Terminals, WithoutPollOnTerminals,
                                          NoPollCase{"NonBlocking", true}),
                          case_name<NoPollCase>);
 
+// How revlist starts with the system calls that terminal_faults fakes:
+// `fault` as REVLIST_FAULT takes it.
+Start with_fault(const std::string& fault) {
+  Start start;
+  start.env = {std::string("LD_PRELOAD=") + TERMINAL_FAULTS_PATH,
+               "ASAN_OPTIONS=verify_asan_link_order=0", "REVLIST_FAULT=" + fault};
+  return start;
+}
+
 struct FaultCase {
   const char* name;
   const char* fault;  // as terminal_faults takes it in REVLIST_FAULT
@@ -668,10 +677,7 @@ void start_with_fault(TerminalRun& run, const FaultCase& c) {
 
 TEST_P(FaultAtTheWait, IsReportedAfterTheKeyWithStatusOne) {
   const FaultCase& c = GetParam();
-  Start start;
-  start.env = {std::string("LD_PRELOAD=") + TERMINAL_FAULTS_PATH,
-               "ASAN_OPTIONS=verify_asan_link_order=0", std::string("REVLIST_FAULT=") + c.fault};
-  TerminalRun run(start);
+  TerminalRun run(with_fault(c.fault));
   ASSERT_NO_FATAL_FAILURE(start_with_fault(run, c));
 
   run.type(c.key);
@@ -690,10 +696,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, FaultAtTheWait, testing::ValuesIn(kFaultCases),
 // Another reader of the terminal took the byte that woke the wait, and
 // revlist's read blocks: a signal ends it there too.
 TEST(SignalAtTheWait, EndsAReadThatAnotherReaderLeftWaiting) {
-  Start start;
-  start.env = {std::string("LD_PRELOAD=") + TERMINAL_FAULTS_PATH,
-               "ASAN_OPTIONS=verify_asan_link_order=0", "REVLIST_FAULT=byte-taken"};
-  TerminalRun run(start);
+  TerminalRun run(with_fault("byte-taken"));
   start_and_reach_the_wait(run);
   run.type("x");
   EXPECT_FALSE(run.ends_within(milliseconds(200))) << "the byte was not taken";
@@ -707,10 +710,7 @@ TEST(SignalAtTheWait, EndsAReadThatAnotherReaderLeftWaiting) {
 // A signal that comes with the key's last byte still ends revlist by
 // that signal.
 TEST(SignalAtTheWait, ThatComesWithTheKeyStillEndsIt) {
-  Start start;
-  start.env = {std::string("LD_PRELOAD=") + TERMINAL_FAULTS_PATH,
-               "ASAN_OPTIONS=verify_asan_link_order=0", "REVLIST_FAULT=signal-with-byte"};
-  TerminalRun run(start);
+  TerminalRun run(with_fault("signal-with-byte"));
   start_and_reach_the_wait(run);
   run.type("x");
   const int status = run.wait_for_end();
@@ -733,10 +733,7 @@ TEST(SignalAtTheWait, AContinueWithoutAStopChangesNothing) {
 
 // A write that a signal interrupted before it wrote anything is made again.
 TEST(OutputAtTheWait, AnInterruptedWriteIsMadeAgain) {
-  Start start;
-  start.env = {std::string("LD_PRELOAD=") + TERMINAL_FAULTS_PATH,
-               "ASAN_OPTIONS=verify_asan_link_order=0", "REVLIST_FAULT=write-interrupted"};
-  TerminalRun run(start);
+  TerminalRun run(with_fault("write-interrupted"));
   start_and_reach_the_wait(run);
   run.type("x");
   expect_ended_with_zero(run);
@@ -746,10 +743,7 @@ TEST(OutputAtTheWait, AnInterruptedWriteIsMadeAgain) {
 // while revlist says what failed, on a terminal whose output is suspended
 // (Ctrl-S), ends it as it ends any program.
 TEST(SignalAfterTheWait, TakesItsOldAction) {
-  Start start;
-  start.env = {std::string("LD_PRELOAD=") + TERMINAL_FAULTS_PATH,
-               "ASAN_OPTIONS=verify_asan_link_order=0", "REVLIST_FAULT=read-fails"};
-  TerminalRun run(start);
+  TerminalRun run(with_fault("read-fails"));
   start_and_reach_the_wait(run);
   run.suspend_output(true);
   run.type("x");
