@@ -380,3 +380,9 @@ void expect_ended_with_zero(TerminalRun& run) {
   ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+
+void expect_ended_by(TerminalRun& run, int signal_number) {
+  const int status = run.wait_for_end();
+  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+  EXPECT_EQ(WTERMSIG(status), signal_number);
+}

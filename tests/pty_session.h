@@ -140,4 +140,7 @@ void start_and_reach_the_wait(TerminalRun& run, const std::string& locale = "C.U
 
 void expect_ended_with_zero(TerminalRun& run);
 
+/// Waits for the end of `run`, which must be by the signal `signal_number`.
+void expect_ended_by(TerminalRun& run, int signal_number);
+
 #endif  // REVLIST_TESTS_PTY_SESSION_H_

@@ -173,9 +173,7 @@ TEST_P(SignalAtTheWait, RestoresTheTerminalAndEndsBySignal) {
   TerminalRun run;
   start_and_reach_the_wait(run);
   run.send_signal(GetParam().signal_number);
-  const int status = run.wait_for_end();
-  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
-  EXPECT_EQ(WTERMSIG(status), GetParam().signal_number);
+  expect_ended_by(run, GetParam().signal_number);
   EXPECT_TRUE(run.settings_as_before());
 }
 
@@ -337,9 +335,7 @@ TEST_P(SignalInTheBackground, EndsARunStartedThereBySignal) {
   ASSERT_TRUE(WIFSTOPPED(stopped)) << "status " << stopped;
   run.send_signal(GetParam().signal_number);
   run.send_signal(SIGCONT);
-  const int status = run.wait_for_end();
-  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
-  EXPECT_EQ(WTERMSIG(status), GetParam().signal_number);
+  expect_ended_by(run, GetParam().signal_number);
   EXPECT_TRUE(run.settings_as_before());
 }
 
@@ -366,9 +362,7 @@ TEST_P(KilledInTheBackground, LeavesTheForegroundProgramsSettings) {
   if (GetParam().own_settings) run.put_settings(line_editor_settings(run.settings()));
   const termios foregrounds = run.settings();
   run.send_signal(SIGTERM);
-  const int status = run.wait_for_end();
-  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
-  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  expect_ended_by(run, SIGTERM);
   EXPECT_TRUE(same_settings(run.settings(), foregrounds)) << "changed from the background";
 }
 
@@ -701,9 +695,7 @@ TEST(SignalAtTheWait, EndsAReadThatAnotherReaderLeftWaiting) {
   run.type("x");
   EXPECT_FALSE(run.ends_within(milliseconds(200))) << "the byte was not taken";
   run.send_signal(SIGTERM);
-  const int status = run.wait_for_end();
-  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
-  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  expect_ended_by(run, SIGTERM);
   EXPECT_TRUE(run.settings_as_before());
 }
 
@@ -713,9 +705,7 @@ TEST(SignalAtTheWait, ThatComesWithTheKeyStillEndsIt) {
   TerminalRun run(with_fault("signal-with-byte"));
   start_and_reach_the_wait(run);
   run.type("x");
-  const int status = run.wait_for_end();
-  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
-  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  expect_ended_by(run, SIGTERM);
   EXPECT_TRUE(run.settings_as_before());
 }
 
@@ -749,10 +739,8 @@ TEST(SignalAfterTheWait, TakesItsOldAction) {
   run.type("x");
   std::this_thread::sleep_for(milliseconds(300));  // revlist blocked in its message
   run.send_signal(SIGTERM);
-  const int status = run.wait_for_end();
+  expect_ended_by(run, SIGTERM);
   run.suspend_output(false);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
-  EXPECT_EQ(WTERMSIG(status), SIGTERM);
   EXPECT_TRUE(run.settings_as_before());
 }
 
@@ -796,9 +784,7 @@ TEST(InputAtTheWait, APseudoTerminalsMasterDoesNotStopIt) {
   EXPECT_EQ(run.screen(std::chrono::seconds(30), transcript), transcript);
   EXPECT_FALSE(run.stops_or_ends_within(milliseconds(500))) << "stopped itself, or ended";
   run.send_signal(SIGTERM);
-  const int status = run.wait_for_end();
-  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
-  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  expect_ended_by(run, SIGTERM);
   EXPECT_TRUE(run.settings_as_before());
 }
 
