@@ -46,19 +46,13 @@ int main(int /*argc*/, char** /*argv*/) {
   // What went wrong is said after the wait, below all the output, so that
   // it is the last thing the user sees.
   int status = 0;
-  const std::string unconverted = conversion_failure();
-  if (!unconverted.empty()) {
-    std::cerr << "revlist: " << unconverted << '\n';
+  const auto report = [&status](const std::string& failure) {
+    if (failure.empty()) return;
+    std::cerr << "revlist: " << failure << '\n';
     status = 1;
-  }
-  const std::string unread = input_failure();
-  if (!unread.empty()) {
-    std::cerr << "revlist: " << unread << '\n';
-    status = 1;
-  }
-  if (!std::cout) {
-    std::cerr << "revlist: cannot write to standard output: " << output_failure() << '\n';
-    status = 1;
-  }
+  };
+  report(conversion_failure());
+  report(input_failure());
+  if (!std::cout) report("cannot write to standard output: " + output_failure());
   return status;
 }
