@@ -57,6 +57,13 @@ if(CMAKE_CROSSCOMPILING)
 else()
   set(native_deb_tests hardening deb_needs_tools)
 endif()
+# cmake/hardening.cmake hardens the optimised builds; a Debug build (the
+# sanitizers') is not, and the test of hardening is left to the others.
+if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
+  set(hardened hardened)
+else()
+  set(hardened unhardened)
+endif()
 if(deb_tools_missing)
   foreach(name deb lintian ${native_deb_tests})
     revlist_skip_test(package.${name} "${deb_tools_missing}")
@@ -64,13 +71,6 @@ if(deb_tools_missing)
 else()
   package_test(deb deb ${CMAKE_CPACK_COMMAND} ${package_config}
     ${CMAKE_CURRENT_BINARY_DIR}/package-deb ${transcript})
-  # cmake/hardening.cmake hardens the optimised builds; a Debug build (the
-  # sanitizers') is not, and the test of hardening is left to the others.
-  if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
-    set(hardened hardened)
-  else()
-    set(hardened unhardened)
-  endif()
   if(LINTIAN_EXECUTABLE)
     package_test(lintian lintian ${CMAKE_CPACK_COMMAND} ${package_config}
       ${CMAKE_CURRENT_BINARY_DIR}/package-lintian ${hardened})
@@ -142,6 +142,32 @@ else()
   set_tests_properties(package.source PROPERTIES TIMEOUT 1200 LABELS reproducible)
 endif()
 
+# A distribution's rebuild of the source archive, with a debian/ of the
+# test's own, by dpkg-buildpackage as a build daemon runs it, its tests on.
+# It builds the sources afresh, so once: in the optimised native build. In a
+# tree with a debian/, a distribution's build (the test's own among them),
+# it would run itself again inside itself: there it is a skip.
+find_program(DPKG_BUILDPACKAGE_EXECUTABLE dpkg-buildpackage)
+find_program(DH_EXECUTABLE dh)
+find_program(UNSHARE_EXECUTABLE unshare)
+if(EXISTS ${PROJECT_SOURCE_DIR}/debian)
+  revlist_skip_test(package.debian_rebuild "the source has a debian/: this is a distribution's \
+build, inside which the test of one would run itself again")
+elseif(NOT hardened STREQUAL "hardened")
+  # No test: the sanitizers' build, say, which the rebuild is not.
+elseif(NOT DPKG_BUILDPACKAGE_EXECUTABLE OR NOT DH_EXECUTABLE OR NOT LINTIAN_EXECUTABLE)
+  revlist_skip_test(package.debian_rebuild
+    "dpkg-buildpackage (dpkg-dev), dh (debhelper) or lintian is not installed")
+elseif(NOT UNSHARE_EXECUTABLE)
+  revlist_skip_test(package.debian_rebuild "unshare (util-linux), which cuts the network, is not installed")
+elseif(EXISTS ${PROJECT_SOURCE_DIR}/.git AND NOT GIT_EXECUTABLE)
+  revlist_skip_test(package.debian_rebuild "git is not installed, and the source is a clone of a commit")
+else()
+  package_test(debian_rebuild debian-rebuild ${PROJECT_SOURCE_DIR}
+    ${CMAKE_CURRENT_BINARY_DIR}/debian-rebuild ${transcript})
+  set_tests_properties(package.debian_rebuild PROPERTIES TIMEOUT 2400 LABELS rebuild)
+endif()
+
 # Two clones, each built from scratch: slow, so each preset's is a test of
 # its own, with time for a loaded machine.
 foreach(preset release linux-arm64 windows-cross)
@@ -157,8 +183,14 @@ foreach(preset release linux-arm64 windows-cross)
   elseif(preset STREQUAL "windows-cross" AND NOT MINGW_CXX)
     revlist_skip_test(${name} "the MinGW-w64 cross compiler x86_64-w64-mingw32-g++-posix is not installed")
   else()
+    # A build for another processor downloads the target's C library
+    # (cmake/target-root.cmake): without the network it is a skip.
+    set(wants "")
+    if(preset STREQUAL "linux-arm64")
+      set(wants network)
+    endif()
     package_test(reproducible.${preset} reproducible ${PROJECT_SOURCE_DIR}
-      ${CMAKE_CURRENT_BINARY_DIR}/reproducible-${preset} ${preset})
+      ${CMAKE_CURRENT_BINARY_DIR}/reproducible-${preset} ${preset} ${wants})
     set_tests_properties(${name} PROPERTIES TIMEOUT 1800 LABELS reproducible)
   endif()
 endforeach()

@@ -18,9 +18,10 @@
 #        package.sh zip CPACK CONFIG DIR WINE
 #        package.sh manual-page PAGE
 #            man, groff and mandoc render it without a warning
-#        package.sh reproducible SOURCE DIR PRESET
-#            tools/package in two copies of SOURCE's commit, in two folders,
-#            under umask 022 and 077, by root and by another user: the same
+#        package.sh reproducible SOURCE DIR PRESET [network]
+#            tools/package in two copies of SOURCE's commit, in two folders
+#            outside it, under umask 022 and 077, by root and by another user
+#            (network: a skip without it, for a preset that downloads): the same
 #            bytes, every archive entry root's; for release and
 #            linux-arm64, the glibc floor of its .deb, of the README,
 #            BUILDING.md and the .tar.gz's README
@@ -140,14 +141,64 @@ check_root_owned() {
 }
 
 # copy_source SOURCE COPY: a clone of SOURCE's commit, or where SOURCE is no
-# clone (an unpacked source archive) a copy of it without its build tree.
+# clone (an unpacked source archive) a copy of it without a build tree: not
+# the presets' build/, nor any other folder that holds a CMakeCache.txt, as
+# a distribution's obj-ARCH/ does, in which this test may itself be running.
+# Either way the copy holds no build tree.
 copy_source() {
   if [ "$(git -C "$1" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$1" && pwd -P)" ]; then
     git clone --quiet --no-hardlinks "$1" "$2" || fail "git clone $1 failed"
   else
-    mkdir -p "$2" && (cd "$1" && tar -cf - --exclude=./build .) | (cd "$2" && tar -xf -) ||
-      fail "copying $1 failed"
+    mkdir -p "$2" && (cd "$1" && tar -cf - --exclude=./build --exclude-tag-all=CMakeCache.txt .) |
+      (cd "$2" && tar -xf -) || fail "copying $1 failed"
   fi
+  built=$(cd "$2" && find . -name CMakeCache.txt | head -n 1)
+  [ -z "$built" ] || fail "the copy of $1 holds a build tree: $built"
+}
+
+# scratch NAME: a new folder for copies of the source, outside it, in /tmp
+# (not TMPDIR, which may be a private one) where another user can reach it
+# (rwx--x--x), which goes when the test ends; sets $scratch.
+scratch() {
+  scratch=$(mktemp -d "/tmp/revlist-$1.XXXXXX") || fail "mktemp in /tmp failed"
+  trap 'rm -rf "$scratch"' EXIT
+  chmod 711 "$scratch"
+}
+
+# The user that root runs the second packer as, and a distribution's build;
+# where this is not root, or setpriv is missing, there is none.
+other_uid=4242
+as_other_user() {
+  setpriv --reuid=$other_uid --regid=$other_uid --clear-groups "$@"
+}
+can_be_other_user() { [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; }
+
+# reach_as_other_user PATH: the other user can read PATH, or the test fails
+# naming the outermost folder that stops it.
+reach_as_other_user() {
+  as_other_user test -r "$1" && return 0
+  up=$1 stop=
+  while [ "$up" != / ]; do
+    up=$(dirname "$up")
+    as_other_user test -x "$up" || stop=$up
+  done
+  fail "user $other_uid cannot reach $1${stop:+: $stop is $(stat -c %A "$stop")}"
+}
+
+# has_network: a default route, IPv4 or IPv6, to somewhere other than the
+# loopback: without one (`unshare -n`, a build daemon) no archive can answer.
+has_network() {
+  awk 'NR > 1 && $2 == "00000000" && $8 == "00000000" && $1 != "lo" { found = 1 } END { exit !found }' \
+    /proc/net/route 2>/dev/null && return 0
+  awk '$1 == "00000000000000000000000000000000" && $2 == "00" && $10 != "lo" { found = 1 }
+    END { exit !found }' /proc/net/ipv6_route 2>/dev/null
+}
+
+# standards_version: the newest Debian policy that this lintian knows, as
+# a Standards-Version (4.6.2.0 is 4.6.2).
+standards_version() {
+  sed -n 's/.*"version" : "\([0-9.]*\)".*/\1/p' /usr/share/lintian/data/debian-policy/releases.json |
+    sort -V | tail -n 1 | sed 's/\.0$//'
 }
 
 case $kind in
@@ -284,16 +335,23 @@ case $kind in
     done
     # tools/package, run by a user other than root, without fakeroot: it
     # stops before it builds, naming fakeroot.
-    if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
-      mkdir -p "$dir/fakeroot/bin"
-      for tool in dirname id; do ln -s "$(command -v "$tool")" "$dir/fakeroot/bin/$tool"; done
+    # That user runs a copy of it outside the source, which may be in a
+    # folder that only root can open (/root).
+    if can_be_other_user; then
+      scratch needs-tools
+      mkdir -p "$scratch/bin" "$scratch/tools"
+      for tool in dirname id; do ln -s "$(command -v "$tool")" "$scratch/bin/$tool"; done
+      cp "$source/tools/package" "$scratch/tools/package"
+      chmod -R go+rX "$scratch"
+      reach_as_other_user "$scratch/tools/package"
       status=0
-      (cd / && SOURCE_DATE_EPOCH=1 PATH=$dir/fakeroot/bin "$(command -v setpriv)" --reuid=4242 --regid=4242 \
-        --clear-groups "$source/tools/package" release) >"$dir/fakeroot.log" 2>&1 || status=$?
+      (cd / && SOURCE_DATE_EPOCH=1 PATH=$scratch/bin "$(command -v setpriv)" --reuid=$other_uid \
+        --regid=$other_uid --clear-groups "$scratch/tools/package" release) >"$dir/fakeroot.log" 2>&1 ||
+        status=$?
       [ "$status" -ne 0 ] || fail "tools/package ended with exit status 0 without fakeroot"
       grep -q "fakeroot is not installed" "$dir/fakeroot.log" ||
         { cat "$dir/fakeroot.log"; fail "tools/package's failure does not name fakeroot"; }
-      echo "without fakeroot, tools/package run by user 4242 stopped, naming it"
+      echo "without fakeroot, tools/package run by user $other_uid stopped, naming it"
     else
       echo "not run as root (or without setpriv): tools/package's need of fakeroot not tried"
     fi
@@ -354,10 +412,18 @@ case $kind in
     echo "mandoc -T lint -W all: nothing; no blank line"
     ;;
   reproducible)
-    source=$2 dir=$3 preset=$4
+    source=$2 dir=$3 preset=$4 wants=${5:-}
+    if [ "$wants" = network ] && ! has_network; then
+      echo "SKIPPED: no network (no default route): tools/package $preset downloads the target's C library"
+      exit 0
+    fi
     rm -rf "$dir"
-    mkdir -p "$dir/b/one/more"
-    first=$dir/a second=$dir/b/one/more/clone
+    mkdir -p "$dir"
+    # Both copies outside the source, which may hold this build (obj-ARCH/),
+    # and where the other user can reach the second.
+    scratch reproducible
+    mkdir -p "$scratch/b/one/more"
+    first=$scratch/a second=$scratch/b/one/more/clone
     for copy in "$first" "$second"; do copy_source "$source" "$copy"; done
     if [ -d "$first/.git" ]; then
       echo "commit: $(git -C "$first" log -1 --format='%h %ci')"
@@ -366,10 +432,11 @@ case $kind in
     fi
     # The second packs as a user of its own, where root runs this.
     packer=
-    if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
-      chown -R 4242:4242 "$second"
-      packer="setpriv --reuid=4242 --regid=4242 --clear-groups env HOME=$second"
-      who="user 4242"
+    if can_be_other_user; then
+      chown -R $other_uid:$other_uid "$second"
+      reach_as_other_user "$second/tools/package"
+      packer="setpriv --reuid=$other_uid --regid=$other_uid --clear-groups env HOME=$second"
+      who="user $other_uid"
     else
       who="user $(id -u), as the first: not root, so no other user to pack as"
     fi
@@ -516,6 +583,125 @@ case $kind in
     build forgiven -DCMAKE_COMPILE_WARNING_AS_ERROR=ON --compile-no-warning-as-error ||
       { cat "$dir/forgiven.log" >&2; fail "--compile-no-warning-as-error did not let the build through"; }
     echo "with --compile-no-warning-as-error too, it builds"
+    rm -rf "$dir"
+    ;;
+  debian-rebuild)
+    source=$2 dir=$3 transcript=$4
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    # The network cut, as a build daemon has it: root's own network
+    # namespace, or a user's in a user namespace of its own.
+    cut="unshare --net"
+    [ "$(id -u)" -eq 0 ] || cut="unshare --map-current-user --net"
+    $cut true 2>/dev/null ||
+      { echo "SKIPPED: $cut does not run here (util-linux, and network or user namespaces)"; exit 0; }
+    scratch rebuild
+    mkdir -p "$scratch/build"
+    version=$(sed -n 's/^project(revlist VERSION \([^ ]*\).*/\1/p' "$source/CMakeLists.txt")
+    tree=$scratch/build/revlist-$version
+    if [ "$(git -C "$source" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$source" && pwd -P)" ]; then
+      copy_source "$source" "$scratch/clone"
+      archive=$scratch/clone/$("$scratch/clone/tools/package" source) || fail "tools/package source failed"
+      tar -xzf "$archive" -C "$scratch/build"
+      echo "unpacked $(basename "$archive")"
+    else
+      copy_source "$source" "$tree"
+      echo "not a clone: a copy of the unpacked source archive, without its build trees"
+    fi
+    [ -f "$tree/CMakeLists.txt" ] || fail "no revlist-$version/ in the source archive"
+    [ ! -e "$tree/debian" ] || fail "the source archive holds a debian/ of its own"
+    # A packager's plain debian/: debhelper 13 and CMake, every default left
+    # as it is; the upstream changelog's day, a maintainer whose address
+    # lintian takes, the licence as LICENSE has it.
+    mkdir -p "$tree/debian/source"
+    maintainer="Rebuild Tester <rebuild@example.org>"
+    cat >"$tree/debian/control" <<END
+Source: revlist
+Section: utils
+Priority: optional
+Maintainer: $maintainer
+Build-Depends: debhelper-compat (= 13), cmake, libgtest-dev <!nocheck>, fakeroot <!nocheck>
+Standards-Version: $(standards_version)
+Rules-Requires-Root: no
+
+Package: revlist
+Architecture: any
+Depends: \${shlibs:Depends}, \${misc:Depends}
+Description: reverses a doubly linked list of letters under Russian labels
+ A small console program that fills a list with the letters A to J, moves
+ them one by one to the front of a second list, and shows each step under a
+ Russian label, converted for the terminal's codeset. Then it waits for a key.
+END
+    printf '#!/usr/bin/make -f\n%%:\n\tdh $@ --buildsystem=cmake\n' >"$tree/debian/rules"
+    chmod 755 "$tree/debian/rules"
+    echo "3.0 (quilt)" >"$tree/debian/source/format"
+    day=$(date -u -R -d "@$(stat -c %Y "$tree/CMakeLists.txt")")
+    printf 'revlist (%s-1) unstable; urgency=medium\n\n  * Rebuilt from the source archive.\n\n -- %s  %s\n' \
+      "$version" "$maintainer" "$day" >"$tree/debian/changelog"
+    {
+      printf 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n'
+      printf 'Upstream-Name: revlist\n\nFiles: *\n'
+      printf 'Copyright: %s\n' "$(sed -n 's/^Copyright (c) //p' "$tree/LICENSE")"
+      printf 'License: Expat\n'
+      sed -n '/^Permission/,$ { s/^$/./; s/^/ /; p }' "$tree/LICENSE"
+    } >"$tree/debian/copyright"
+    # Built as a build daemon builds: by a user not root (where root runs
+    # this, the other user, in the folder outside the source that it
+    # owns), with the network cut, in a session of its own without a
+    # terminal or standard input, with nothing of this environment but
+    # PATH, and the default DEB_BUILD_OPTIONS with parallel jobs (the tests
+    # on).
+    builder=
+    mkdir -p "$scratch/home"
+    if can_be_other_user; then
+      chown -R $other_uid:$other_uid "$scratch/build" "$scratch/home"
+      reach_as_other_user "$tree/debian/rules"
+      builder="setpriv --reuid=$other_uid --regid=$other_uid --clear-groups"
+    fi
+    options=${REVLIST_REBUILD_OPTIONS-parallel=4}
+    if ! (cd "$tree" && dpkg-checkbuilddeps) >"$dir/checkbuilddeps.log" 2>&1; then
+      echo "SKIPPED: the Build-Depends are not installed: $(cat "$dir/checkbuilddeps.log")"
+      exit 0
+    fi
+    echo "dpkg-buildpackage -us -uc -b in $tree: as user ${builder:+$other_uid}${builder:-$(id -u)}," \
+      "$cut, setsid, no standard input, DEB_BUILD_OPTIONS=$options"
+    status=0
+    # shellcheck disable=SC2086 # the words of the commands
+    (cd "$tree" && setsid --wait $cut $builder env -i PATH="$PATH" HOME="$scratch/home" \
+      ${options:+DEB_BUILD_OPTIONS="$options"} dpkg-buildpackage -us -uc -b) </dev/null \
+      >"$dir/build.log" 2>&1 || status=$?
+    [ "$status" -eq 0 ] || { tail -n 100 "$dir/build.log" >&2
+      fail "dpkg-buildpackage ended with exit status $status (above, the end of $dir/build.log)"; }
+    case " $options " in
+      *" nocheck "*) echo "DEB_BUILD_OPTIONS has nocheck: no tests in the rebuild" ;;
+      *)
+        # Every test passed or skipped; the rebuild's copy of this test
+        # skipped, or it would run itself again; and the tests that copy
+        # the tree ran there, in a tree that holds the build.
+        grep -q "tests passed, 0 tests failed out of" "$dir/build.log" ||
+          fail "dh_auto_test ran no tests, or one failed: no CTest summary of none failed in $dir/build.log"
+        sed -n 's/^.*% tests passed, 0 tests failed out of /dh_auto_test: none failed, of /p' "$dir/build.log"
+        sed -n '/^The following tests did not run:$/,/^$/ s/^[[:space:]]*[0-9]* - /skipped there: /p' \
+          "$dir/build.log"
+        for test in package.reproducible.release package.tgz; do
+          grep -q "Test *#[0-9]*: $test \.* *Passed" "$dir/build.log" ||
+            fail "$test did not pass in the rebuild (see $dir/build.log)"
+        done
+        grep -q "Test *#[0-9]*: package.debian_rebuild \.* *[*]*Skipped" "$dir/build.log" ||
+          fail "package.debian_rebuild was not a skip in the rebuild, where it would run itself again"
+        ;;
+    esac
+    deb=$scratch/build/revlist_${version}-1_$(dpkg --print-architecture).deb
+    [ -f "$deb" ] || fail "dpkg-buildpackage made no $(basename "$deb")"
+    echo "made $(basename "$deb")"
+    mkdir -p "$dir/unpacked"
+    dpkg-deb -x "$deb" "$dir/unpacked"
+    check_run "$dir/unpacked/usr/bin/revlist"
+    status=0
+    lintian --fail-on error,warning "$scratch"/build/revlist_*.changes >"$dir/lintian.log" 2>&1 || status=$?
+    cat "$dir/lintian.log"
+    [ "$status" -eq 0 ] || fail "lintian: an error or a warning (above), or it could not check"
+    echo "lintian: no error or warning"
     rm -rf "$dir"
     ;;
   *) fail "unknown kind $kind" ;;
