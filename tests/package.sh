@@ -651,19 +651,19 @@ END
     # terminal or standard input, with nothing of this environment but
     # PATH, and the default DEB_BUILD_OPTIONS with parallel jobs (the tests
     # on).
-    builder=
+    builder= who=$(id -u)
     mkdir -p "$scratch/home"
     if can_be_other_user; then
       chown -R $other_uid:$other_uid "$scratch/build" "$scratch/home"
       reach_as_other_user "$tree/debian/rules"
-      builder="setpriv --reuid=$other_uid --regid=$other_uid --clear-groups"
+      builder="setpriv --reuid=$other_uid --regid=$other_uid --clear-groups" who=$other_uid
     fi
     options=${REVLIST_REBUILD_OPTIONS-parallel=4}
     if ! (cd "$tree" && dpkg-checkbuilddeps) >"$dir/checkbuilddeps.log" 2>&1; then
       echo "SKIPPED: the Build-Depends are not installed: $(cat "$dir/checkbuilddeps.log")"
       exit 0
     fi
-    echo "dpkg-buildpackage -us -uc -b in $tree: as user ${builder:+$other_uid}${builder:-$(id -u)}," \
+    echo "dpkg-buildpackage -us -uc -b in $tree: as user $who," \
       "$cut, setsid, no standard input, DEB_BUILD_OPTIONS=$options"
     status=0
     # shellcheck disable=SC2086 # the words of the commands
@@ -697,11 +697,16 @@ END
     mkdir -p "$dir/unpacked"
     dpkg-deb -x "$deb" "$dir/unpacked"
     check_run "$dir/unpacked/usr/bin/revlist"
+    # lintian on what was made, as its builder: no error, no warning. This
+    # package is no upload, and closes no bug that asked for it.
     status=0
-    lintian --fail-on error,warning "$scratch"/build/revlist_*.changes >"$dir/lintian.log" 2>&1 || status=$?
+    # shellcheck disable=SC2086 # the words of the command
+    $builder env HOME="$scratch/home" lintian --fail-on error,warning \
+      --suppress-tags initial-upload-closes-no-bugs "$scratch"/build/revlist_*.changes \
+      >"$dir/lintian.log" 2>&1 || status=$?
     cat "$dir/lintian.log"
     [ "$status" -eq 0 ] || fail "lintian: an error or a warning (above), or it could not check"
-    echo "lintian: no error or warning"
+    echo "lintian: no error or warning on $(basename "$scratch"/build/revlist_*.changes)"
     rm -rf "$dir"
     ;;
   *) fail "unknown kind $kind" ;;
