@@ -204,6 +204,14 @@ standards_version() {
 case $kind in
   deb)
     cpack=$2 config=$3 dir=$4 transcript=$5
+    # In a user namespace that maps no uid 0 (`unshare --map-current-user`,
+    # a user's network cut), dpkg cannot make a file root's: chown fails
+    # with EINVAL, which --force-not-root does not let pass as it does EPERM.
+    if [ -r /proc/self/uid_map ] &&
+      ! awk '$1 <= 0 && 0 < $1 + $3 { found = 1 } END { exit !found }' /proc/self/uid_map; then
+      echo "SKIPPED: in a user namespace that maps no root (uid_map:$(tr -s ' \n' ' ' </proc/self/uid_map)), dpkg cannot install the .deb"
+      exit 0
+    fi
     make_package DEB
     for field in Package Version Architecture Multi-Arch Depends; do
       echo "$field: $(dpkg-deb -f "$package" "$field")"
@@ -701,8 +709,8 @@ END
     # package is no upload, and closes no bug that asked for it.
     status=0
     # shellcheck disable=SC2086 # the words of the command
-    $builder env HOME="$scratch/home" lintian --fail-on error,warning \
-      --suppress-tags initial-upload-closes-no-bugs "$scratch"/build/revlist_*.changes \
+    (cd "$scratch" && $builder env HOME="$scratch/home" lintian --fail-on error,warning \
+      --suppress-tags initial-upload-closes-no-bugs "$scratch"/build/revlist_*.changes) \
       >"$dir/lintian.log" 2>&1 || status=$?
     cat "$dir/lintian.log"
     [ "$status" -eq 0 ] || fail "lintian: an error or a warning (above), or it could not check"
