@@ -673,11 +673,17 @@ END
     fi
     echo "dpkg-buildpackage -us -uc -b in $tree: as user $who," \
       "$cut, setsid, no standard input, DEB_BUILD_OPTIONS=$options"
+    # The build's session is out of CTest's reach: when the test ends,
+    # timed out say, so does the build.
     status=0
     # shellcheck disable=SC2086 # the words of the commands
-    (cd "$tree" && setsid --wait $cut $builder env -i PATH="$PATH" HOME="$scratch/home" \
+    (cd "$tree" && exec setsid --wait $cut $builder env -i PATH="$PATH" HOME="$scratch/home" \
       ${options:+DEB_BUILD_OPTIONS="$options"} dpkg-buildpackage -us -uc -b) </dev/null \
-      >"$dir/build.log" 2>&1 || status=$?
+      >"$dir/build.log" 2>&1 &
+    session=$!
+    trap 'kill -s KILL -- -$session 2>/dev/null; rm -rf "$scratch"' EXIT
+    trap 'exit 143' TERM INT HUP
+    wait $session || status=$?
     [ "$status" -eq 0 ] || { tail -n 100 "$dir/build.log" >&2
       fail "dpkg-buildpackage ended with exit status $status (above, the end of $dir/build.log)"; }
     case " $options " in
