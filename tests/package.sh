@@ -161,8 +161,19 @@ copy_source() {
 # (rwx--x--x), which goes when the test ends; sets $scratch.
 scratch() {
   scratch=$(mktemp -d "/tmp/revlist-$1.XXXXXX") || fail "mktemp in /tmp failed"
-  trap 'rm -rf "$scratch"' EXIT
+  trap remove_scratch EXIT
+  trap 'exit 143' TERM INT HUP
   chmod 711 "$scratch"
+}
+# remove_scratch: at the end, with the test's exit status; first the
+# session that the test started (its $session), if one, which CTest would
+# not end, and whose processes may take a moment to go.
+remove_scratch() {
+  kept=$?
+  [ -z "${session:-}" ] || kill -s KILL -- "-$session" 2>/dev/null
+  rm -rf "$scratch" 2>/dev/null || { sleep 2; rm -rf "$scratch"; } ||
+    echo "could not remove $scratch" >&2
+  exit "$kept"
 }
 
 # The user that root runs the second packer as, and a distribution's build;
@@ -659,7 +670,7 @@ END
     # terminal or standard input, with nothing of this environment but
     # PATH, and the default DEB_BUILD_OPTIONS with parallel jobs (the tests
     # on).
-    builder= who=$(id -u)
+    builder='' who=$(id -u)
     mkdir -p "$scratch/home"
     if can_be_other_user; then
       chown -R $other_uid:$other_uid "$scratch/build" "$scratch/home"
@@ -681,8 +692,6 @@ END
       ${options:+DEB_BUILD_OPTIONS="$options"} dpkg-buildpackage -us -uc -b) </dev/null \
       >"$dir/build.log" 2>&1 &
     session=$!
-    trap 'kill -s KILL -- -$session 2>/dev/null; rm -rf "$scratch"' EXIT
-    trap 'exit 143' TERM INT HUP
     wait $session || status=$?
     [ "$status" -eq 0 ] || { tail -n 100 "$dir/build.log" >&2
       fail "dpkg-buildpackage ended with exit status $status (above, the end of $dir/build.log)"; }
