@@ -18,13 +18,13 @@
 #        package.sh zip CPACK CONFIG DIR WINE
 #        package.sh manual-page PAGE
 #            man, groff and mandoc render it without a warning
-#        package.sh reproducible SOURCE DIR PRESET [network]
+#        package.sh reproducible SOURCE DIR PRESET
 #            tools/package in two copies of SOURCE's commit, in two folders
-#            outside it, under umask 022 and 077, by root and by another user
-#            (network: a skip without it, for a preset that downloads): the same
-#            bytes, every archive entry root's; for release and
-#            linux-arm64, the glibc floor of its .deb, of the README,
-#            BUILDING.md and the .tar.gz's README
+#            outside it, under umask 022 and 077, by root and by another user:
+#            the same bytes, every archive entry root's; for a Linux preset,
+#            the glibc floor of its .deb, of the README, BUILDING.md and the
+#            .tar.gz's README. Without the network, a preset whose build
+#            downloads the target's C library is a skip.
 #        package.sh source SOURCE DIR TRANSCRIPT
 #            tools/package source: one archive, the same bytes each time, the
 #            commit's tracked files in revlist-VERSION/ at the commit's time;
@@ -431,11 +431,7 @@ case $kind in
     echo "mandoc -T lint -W all: nothing; no blank line"
     ;;
   reproducible)
-    source=$2 dir=$3 preset=$4 wants=${5:-}
-    if [ "$wants" = network ] && ! has_network; then
-      echo "SKIPPED: no network (no default route): tools/package $preset downloads the target's C library"
-      exit 0
-    fi
+    source=$2 dir=$3 preset=$4
     rm -rf "$dir"
     mkdir -p "$dir"
     # Both copies outside the source, which may hold this build (obj-ARCH/),
@@ -444,6 +440,16 @@ case $kind in
     mkdir -p "$scratch/b/one/more"
     first=$scratch/a second=$scratch/b/one/more/clone
     for copy in "$first" "$second"; do copy_source "$source" "$copy"; done
+    # Without the network, a build that downloads the target's C library
+    # (cmake/target-libc.sh, for another processor) cannot be made.
+    if ! has_network; then
+      (cd "$first" && cmake --preset "$preset") >"$dir/configure.log" 2>&1 ||
+        { cat "$dir/configure.log" >&2; fail "cmake --preset $preset failed in $first"; }
+      if grep -rqs --include='*.make' --include=build.ninja target-libc.sh "$first/build/$preset"; then
+        echo "SKIPPED: no network (no default route), and the build of $preset downloads the target's C library"
+        exit 0
+      fi
+    fi
     if [ -d "$first/.git" ]; then
       echo "commit: $(git -C "$first" log -1 --format='%h %ci')"
     else
@@ -487,7 +493,10 @@ case $kind in
           needs=$(glibc_needs "$dir"/tgz/*/bin/revlist | tail -n 1)
           system=$(getconf GNU_LIBC_VERSION | sed 's/^glibc //')
           # Each says it as "for PROCESSOR Linux and needs glibc X or later".
-          case $preset in linux-arm64) processor=arm64 ;; *) processor=x86-64 ;; esac
+          # The archive of another processor's build is named for its Debian
+          # architecture (revlist-VERSION-Linux-arm64.tar.gz), the native one not.
+          processor=$(basename "$package" .tar.gz | sed -n 's/^revlist-[^-]*-Linux-//p')
+          processor=${processor:-x86-64}
           for doc in "$first/README.md" "$first/BUILDING.md" "$dir"/tgz/*/README; do
             said=$(tr -s '\n ' '  ' <"$doc" |
               grep -o "for $processor Linux and needs glibc [0-9.]* or later" |
