@@ -631,10 +631,10 @@ case $kind in
       copy_source "$source" "$scratch/clone"
       archive=$scratch/clone/$("$scratch/clone/tools/package" source) || fail "tools/package source failed"
       tar -xzf "$archive" -C "$scratch/build"
-      echo "unpacked $(basename "$archive")"
+      from="$(basename "$archive"), unpacked"
     else
       copy_source "$source" "$tree"
-      echo "not a clone: a copy of the unpacked source archive, without its build trees"
+      from="not a clone: a copy of the unpacked source archive, without its build trees"
     fi
     [ -f "$tree/CMakeLists.txt" ] || fail "no revlist-$version/ in the source archive"
     [ ! -e "$tree/debian" ] || fail "the source archive holds a debian/ of its own"
@@ -687,10 +687,12 @@ END
       builder="setpriv --reuid=$other_uid --regid=$other_uid --clear-groups" who=$other_uid
     fi
     options=${REVLIST_REBUILD_OPTIONS-parallel=4}
+    # Nothing is written before this, which would hide the skip from CTest.
     if ! (cd "$tree" && dpkg-checkbuilddeps) >"$dir/checkbuilddeps.log" 2>&1; then
       echo "SKIPPED: the Build-Depends are not installed: $(cat "$dir/checkbuilddeps.log")"
       exit 0
     fi
+    echo "source: $from"
     echo "dpkg-buildpackage -us -uc -b in $tree: as user $who," \
       "$cut, setsid, no standard input, DEB_BUILD_OPTIONS=$options"
     # The build's session is out of CTest's reach: when the test ends,
