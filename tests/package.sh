@@ -170,7 +170,7 @@ scratch() {
 # not end, and whose processes may take a moment to go.
 remove_scratch() {
   kept=$?
-  [ -z "${session:-}" ] || kill -s KILL -- "-$session" 2>/dev/null
+  [ -z "${session:-}" ] || kill -s KILL -- "-$session" 2>/dev/null || true  # gone already, as a rule
   rm -rf "$scratch" 2>/dev/null || { sleep 2; rm -rf "$scratch"; } ||
     echo "could not remove $scratch" >&2
   exit "$kept"
