@@ -735,6 +735,15 @@ TEST(OutputAtTheWait, AnInterruptedWriteIsMadeAgain) {
   expect_ended_with_zero(run);
 }
 
+// A write that takes only part of a line is followed by one of the rest:
+// the whole transcript shows.
+TEST(OutputAtTheWait, AWriteThatTakesPartIsFollowedByTheRest) {
+  TerminalRun run(with_fault("write-takes-part"));
+  start_and_reach_the_wait(run);
+  run.type("x");
+  expect_ended_with_zero(run);
+}
+
 // After the wait every signal has its old action back: one that comes
 // while revlist says what failed, on a terminal whose output is suspended
 // (Ctrl-S), ends it as it ends any program.
