@@ -195,6 +195,8 @@ endforeach()
 foreach(output full closed)
   wine_script_test(write_failure.${output} ru_RU wine-write-failure.sh ${wine_run} ${output})
 endforeach()
+wine_script_test(write_failure.takes_nothing ru_RU wine-write-failure.sh ${wine_run}
+  takes-nothing $<TARGET_FILE:launcher>)
 
 # The rules for skips at work on a Windows build of their test tree, under
 # Wine; GoogleTest as this build made it.
