@@ -216,9 +216,9 @@ int run_in_hidden_console(const wchar_t* exe) {
 
 // revlist.exe with standard output a pipe on which every write succeeds
 // having written nothing: a pipe in non-blocking mode (PIPE_NOWAIT), full,
-// that nobody reads; standard error the file `error`. Gives its exit
+// that nobody reads; standard error `error`, a file. Gives its exit
 // status, or kNotEnded.
-int run_with_output_taking_nothing(const wchar_t* exe, const wchar_t* error) {
+int run_with_output_taking_nothing(const wchar_t* exe, HANDLE error) {
   wchar_t name[64];
   std::swprintf(name, sizeof name / sizeof *name, L"\\\\.\\pipe\\revlist-takes-nothing-%lu",
                 GetCurrentProcessId());
@@ -248,16 +248,15 @@ int run_with_output_taking_nothing(const wchar_t* exe, const wchar_t* error) {
   std::printf("the pipe is full after %lu bytes, and a write to it succeeds taking nothing\n",
               filled);
   HANDLE nul = inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
-  HANDLE error_file = inheritable(error, GENERIC_WRITE, CREATE_ALWAYS);
-  if (nul == INVALID_HANDLE_VALUE || error_file == INVALID_HANDLE_VALUE) return kNotEnded;
+  if (nul == INVALID_HANDLE_VALUE || error == INVALID_HANDLE_VALUE) return kNotEnded;
   STARTUPINFOW startup = startup_info();
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = nul;
   startup.hStdOutput = writer;
-  startup.hStdError = error_file;
+  startup.hStdError = error;
   const Child child(exe, 0, startup);
   CloseHandle(nul);
-  CloseHandle(error_file);
+  CloseHandle(error);
   DWORD status = 0;
   if (!child.started() || !child.wait_for_end(&status)) return kNotEnded;
   std::printf("revlist.exe ended with exit status %lu\n", status);
@@ -364,7 +363,8 @@ int wmain(int argc, wchar_t** argv) {
   if (args.size() == 2 && args[0] == L"hidden-console") return run_in_hidden_console(argv[2]);
   if (args.size() == 2 && args[0] == L"ctrl-c") return stop_with_ctrl_c(argv[2]);
   if (args.size() == 3 && args[0] == L"takes-nothing") {
-    return run_with_output_taking_nothing(argv[2], argv[3]);
+    return run_with_output_taking_nothing(argv[2],
+                                          inheritable(argv[3], GENERIC_WRITE, CREATE_ALWAYS));
   }
   if (args.size() >= 3 && args[0] == L"version") {
     return check_version(argv[2], std::vector<std::wstring>(args.begin() + 2, args.end()));
