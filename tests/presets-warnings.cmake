@@ -7,6 +7,17 @@
 #   cmake -DSOURCE_DIR=... -DSCRATCH=... -P presets-warnings.cmake
 file(REMOVE_RECURSE ${SCRATCH})
 file(COPY ${SOURCE_DIR}/CMakePresets.json DESTINATION ${SCRATCH})
+# and the files it includes, where it includes any.
+file(READ ${SOURCE_DIR}/CMakePresets.json presets_json)
+string(JSON included ERROR_VARIABLE none LENGTH "${presets_json}" include)
+if(NOT none AND included GREATER 0)
+  math(EXPR last "${included} - 1")
+  foreach(i RANGE ${last})
+    string(JSON file GET "${presets_json}" include ${i})
+    get_filename_component(folder ${SCRATCH}/${file} DIRECTORY)
+    file(COPY ${SOURCE_DIR}/${file} DESTINATION ${folder})
+  endforeach()
+endif()
 file(WRITE ${SCRATCH}/CMakeLists.txt "cmake_minimum_required(VERSION 3.20)
 project(warning_probe LANGUAGES CXX)
 include(${SOURCE_DIR}/cmake/warnings.cmake)
