@@ -21,9 +21,9 @@
 #        package.sh reproducible SOURCE DIR PRESET
 #            tools/package in two copies of SOURCE's commit, in two folders,
 #            under umask 022 and 077, by root and by another user: the same
-#            bytes, every archive entry root's; for release and
-#            linux-arm64, the glibc floor of its .deb, of the README,
-#            BUILDING.md and the .tar.gz's README
+#            bytes, every archive entry root's; for a Linux preset, the
+#            glibc floor of its .deb, of the README, BUILDING.md and the
+#            .tar.gz's README
 #        package.sh source SOURCE DIR TRANSCRIPT
 #            tools/package source: one archive, the same bytes each time
 #            (under umask 077 and 000, a second apart), the commit's tracked
@@ -404,7 +404,10 @@ case $kind in
           needs=$(glibc_needs "$dir"/tgz/*/bin/revlist | tail -n 1)
           system=$(getconf GNU_LIBC_VERSION | sed 's/^glibc //')
           # Each says it as "for PROCESSOR Linux and needs glibc X or later".
-          case $preset in linux-arm64) processor=arm64 ;; *) processor=x86-64 ;; esac
+          # The archive of another processor's build is named for its Debian
+          # architecture (revlist-VERSION-Linux-arm64.tar.gz), the native one not.
+          processor=$(basename "$package" .tar.gz | sed -n 's/^revlist-[^-]*-Linux-//p')
+          processor=${processor:-x86-64}
           for doc in "$first/README.md" "$first/BUILDING.md" "$dir"/tgz/*/README; do
             said=$(tr -s '\n ' '  ' <"$doc" |
               grep -o "for $processor Linux and needs glibc [0-9.]* or later" |
