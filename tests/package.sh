@@ -21,9 +21,8 @@
 #        package.sh reproducible SOURCE DIR PRESET
 #            tools/package in two copies of SOURCE's commit, in two folders,
 #            under umask 022 and 077, by root and by another user: the same
-#            bytes, every archive entry root's; for release and
-#            linux-arm64, the glibc floor of its .deb, of the README,
-#            BUILDING.md and the .tar.gz's README
+#            bytes, every archive entry root's; for a Linux preset, the
+#            glibc floor of its .deb
 #        package.sh oldest-debian CPACK CONFIG DIR TRANSCRIPT ROOTS RELEASE ARCH
 #            a download where users are: in a fresh root of the Debian
 #            RELEASE (a copy of one kept in ROOTS), the .tar.gz's program
@@ -371,6 +370,9 @@ case $kind in
     else
       echo "not a clone: the packages take the time of its files"
     fi
+    # The downloads' Debian root (cmake/oldest-debian.cmake), made by the
+    # first and read by the second, wherever the caller keeps its own.
+    export REVLIST_ROOTS="$dir/roots"
     # The second packs as a user of its own, where root runs this.
     packer=
     if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
@@ -392,8 +394,8 @@ case $kind in
       echo "the same bytes in both: ${package#./}, packed by root and by $who"
       case $package in *.tar.gz) check_root_owned "$first/build/$preset/packages/$package" ;; esac
     done
-    # What the release needs of the C library: the .deb says it, and so do
-    # the README, BUILDING.md and the .tar.gz's own README for the .tar.gz.
+    # What the program needs of the C library: the .deb says it (the
+    # downloads' own test, oldest-debian, holds the documents to it).
     for package in $made; do
       package=$first/build/$preset/packages/${package#./}
       case $package in
@@ -402,25 +404,6 @@ case $kind in
           libc6=$first/build/$preset/target-libc6  # a build for another processor's
           [ -d "$libc6" ] || libc6=
           check_glibc_floor "$dir/deb/usr/bin/revlist" "$package" "$libc6"
-          ;;
-        *.tar.gz)
-          mkdir -p "$dir/tgz" && tar -xzf "$package" -C "$dir/tgz"
-          needs=$(glibc_needs "$dir"/tgz/*/bin/revlist | tail -n 1)
-          system=$(getconf GNU_LIBC_VERSION | sed 's/^glibc //')
-          # Each says it as "for PROCESSOR Linux and needs glibc X or later".
-          case $preset in linux-arm64) processor=arm64 ;; *) processor=x86-64 ;; esac
-          for doc in "$first/README.md" "$first/BUILDING.md" "$dir"/tgz/*/README; do
-            said=$(tr -s '\n ' '  ' <"$doc" |
-              grep -o "for $processor Linux and needs glibc [0-9.]* or later" |
-              sed 's/.* glibc \([0-9.]*\) or later/\1/' | sort -u)
-            [ -n "$said" ] ||
-              fail "$doc does not say \"for $processor Linux and needs glibc X or later\" of the .tar.gz"
-            [ "$said" = "$needs" ] && { echo "$doc: needs glibc $said or later, as its program does"; continue; }
-            # Made on a newer system than the release's, the program may need more.
-            dpkg --compare-versions "$system" gt "$said" && dpkg --compare-versions "$needs" gt "$said" ||
-              fail "$doc says the .tar.gz needs glibc $said; its program needs $needs"
-            echo "$doc: glibc $said, the release's; made here on glibc $system, the program needs $needs"
-          done
           ;;
       esac
     done
