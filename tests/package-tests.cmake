@@ -106,6 +106,16 @@ if(CMAKE_CROSSCOMPILING)
       set_tests_properties(package.oldest_debian PROPERTIES TIMEOUT 900 ENVIRONMENT
         "LC_ALL=C.UTF-8;REVLIST_EMULATOR=${emulator}")
     endif()
+    # The hardening that the native build's test holds its program to,
+    # with the older C library's start files and headers.
+    if(deb_tools_missing)
+      revlist_skip_test(package.hardening "${deb_tools_missing}")
+    elseif(NOT HARDENING_CHECK_EXECUTABLE)
+      revlist_skip_test(package.hardening "hardening-check is not installed (devscripts)")
+    else()
+      package_test(hardening hardening ${CMAKE_CPACK_COMMAND} ${package_config}
+        ${CMAKE_CURRENT_BINARY_DIR}/package-hardening)
+    endif()
   endif()
   if(NOT deb_tools_missing)
     # The target's libc6 (cmake/target-root.cmake) stands for the system's.

@@ -118,10 +118,13 @@ check_glibc_floor() {
 # read from UNSTRIPPED, the same program with its symbols, whose main must
 # start with endbr64; without UNSTRIPPED it is not asked for. Branch
 # protection (BTI and PAC) is AArch64's own, though hardening-check from
-# Debian 13 on asks for it on every processor.
+# Debian 13 on asks for it on every processor. The processor is PROGRAM's,
+# which a cross build's is not this machine's.
 check_hardening() {
   not_asked=--nocfprotection
-  if [ "$(uname -m)" != aarch64 ] && hardening-check --help 2>&1 | grep -q -- --nobranchprotection; then
+  machine=$(readelf -h "$1" | sed -n 's/^ *Machine: *//p')
+  case $machine in *AArch64*) aarch64=yes ;; *) aarch64= ;; esac
+  if [ -z "$aarch64" ] && hardening-check --help 2>&1 | grep -q -- --nobranchprotection; then
     not_asked="$not_asked --nobranchprotection"
   fi
   # shellcheck disable=SC2086 # two options, or one
@@ -129,8 +132,8 @@ check_hardening() {
     { cat "$dir/hardening.log" >&2; fail "hardening-check: a feature is missing (above)"; }
   cat "$dir/hardening.log"
   [ $# -eq 2 ] || return 0
-  case $(uname -m) in
-    x86_64 | i?86)
+  case $machine in
+    *X86-64* | *80386*)
       objdump -d --disassemble=main "$2" | grep -A1 '<main>:' | grep -q endbr ||
         fail "main in $2 does not start with endbr64: not built with -fcf-protection"
       echo "main starts with endbr64 (-fcf-protection)"
