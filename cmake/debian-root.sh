@@ -15,6 +15,10 @@ set -eu
 root=$1 release=$2 variant=$3 architectures=$4
 shift 4
 spec="$release $variant $architectures $*"
+# One maker at a time for each root; another waits, then finds it made.
+mkdir -p "$(dirname "$root")"
+exec 9>"$root.lock"
+flock 9
 if [ "$(cat "$root/.made" 2>/dev/null)" = "$spec" ]; then
   exit 0
 fi
