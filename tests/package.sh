@@ -370,12 +370,9 @@ case $kind in
     # folder that only root can open (/root).
     if can_be_other_user; then
       scratch needs-tools
-      # It reads the package presets (cpack --list-presets) before it looks
-      # for fakeroot.
       mkdir -p "$scratch/bin" "$scratch/tools"
-      for tool in dirname id sed grep cpack; do ln -s "$(command -v "$tool")" "$scratch/bin/$tool"; done
+      for tool in dirname id; do ln -s "$(command -v "$tool")" "$scratch/bin/$tool"; done
       cp "$source/tools/package" "$scratch/tools/package"
-      cp "$source/CMakePresets.json" "$scratch/CMakePresets.json"
       chmod -R go+rX "$scratch"
       reach_as_other_user "$scratch/tools/package"
       status=0
