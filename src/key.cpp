@@ -207,9 +207,9 @@ bool read_csi(ByteLookahead& reader) {
   }
   if (byte == 'M') {  // an X10 mouse report: button, column and row
     reader.take();
-    for (int i = 0; i < 3 && read_mouse_value(reader); ++i) {
-    }
-    return true;
+    int values = 0;
+    while (values < 3 && read_mouse_value(reader)) ++values;
+    return values > 0;  // with none, the SCO console's F1
   }
   std::string parameters;
   for (int b; (b = reader.peek()) >= 0 && in_range(b, 0x30, 0x3F); reader.take()) {

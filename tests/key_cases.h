@@ -73,6 +73,7 @@ inline const KeyCase kKeyCases[] = {
      2},
     {"UTF-8", "\x1Bxy", 2},  // Alt with a letter
     {"UTF-8", u8"\x1BЖ", 3},
+    {"UTF-8", "\x1B[M", 3},    // the SCO console's F1, no mouse report
     {"UTF-8", "\x1B[2$x", 4},  // rxvt's Shift-Insert, ...
     {"UTF-8", "\x1B[3$y", 4},  // ... Shift-Delete, not DECRPM
     {"UTF-8", "\x1B[23$", 5},  // ... Shift-F11
@@ -99,7 +100,7 @@ inline const KeyCase kKeyCases[] = {
     {"UTF-8", "\x1B[M \xC4\x80!q", 7, kReport},  // its UTF-8 form
     {"UTF-8", "\x1B[M\xC2\xA0\xC4\x80\xC5\x80", 9, kReport},
     {"KOI8-R", "\x1B[M \xC4\x80!", 7, kReport},  // UTF-8 in every locale
-    {"UTF-8", "\x1B[M", 3, kReport},             // cut short
+    {"UTF-8", "\x1B[M \x01", 4, kReport},        // cut short
     {"UTF-8", "\x1B[<0;12;5Mq", 10, kReport},    // SGR mouse: a press, ...
     {"UTF-8", "\x1B[<0;12;5m", 10, kReport},     // ... a release,
     {"UTF-8", "\x1B[<35;120;44M", 13, kReport},  // ... a move
