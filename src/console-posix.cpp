@@ -1,7 +1,7 @@
 // The console on POSIX systems: labels are converted with iconv into the
 // codeset of the user's locale (codeset.h), standard output is written with
 // write(2), and the key is read from standard input, a terminal in raw mode
-// (key_input.h), as far as it goes (key.h).
+// (terminal_session.h), as far as it goes (key.h).
 
 #include <sys/select.h>
 #include <unistd.h>
@@ -17,7 +17,7 @@
 #include "codeset.h"
 #include "console.h"
 #include "key.h"
-#include "key_input.h"
+#include "terminal_session.h"
 
 namespace {
 
@@ -104,16 +104,14 @@ UserLocale& user_locale() {
   return *user;
 }
 
-// What went wrong with standard input or its terminal during the wait.
-std::string& wait_failure() {
-  static auto* failure = new std::string;
-  return *failure;
-}
+// What went wrong with standard input or its terminal during the wait,
+// kept from its end for input_failure().
+std::string kept_input_failure;
 
 // The rest of what starts with `first` on a terminal: a key, or a report
 // that the terminal sent by itself (key.h). Whether it was a key; `ahead`
 // gets the byte read past a report, the first of what comes next, or -1.
-bool read_key_or_report(KeyInput& input, int first, int& ahead) {
+bool read_key_or_report(TerminalSession& input, int first, int& ahead) {
   // The rest of a key or a report comes at once; a tenth of a second
   // without a byte ends a lone Esc or a key cut short.
   constexpr int kPauseWithinKeyMs = 100;
@@ -134,7 +132,7 @@ bool read_key_or_report(KeyInput& input, int first, int& ahead) {
 
 // Reads keys and reports from a terminal until a key, whose first byte is
 // `first`, and what comes with it.
-void read_until_key(KeyInput& input, int first) {
+void read_until_key(TerminalSession& input, int first) {
   for (int ahead = -1; first >= 0; first = ahead >= 0 ? ahead : input.next_byte(-1)) {
     if (read_key_or_report(input, first, ahead)) {
       // What came with the key, a paste most likely, is taken with it
@@ -180,11 +178,11 @@ std::string conversion_failure() {
 }
 
 void wait_for_key() {
-  KeyInput input(STDIN_FILENO);
+  TerminalSession input(STDIN_FILENO);
   const int first = input.next_byte(-1);
   // A pipe, a file, or no input at all: one byte, or nothing, ends the wait.
   if (first >= 0 && input.is_terminal()) read_until_key(input, first);
-  wait_failure() = input.finish();
+  kept_input_failure = input.finish();
 }
 
-std::string input_failure() { return wait_failure(); }
+std::string input_failure() { return kept_input_failure; }
