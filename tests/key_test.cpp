@@ -23,13 +23,13 @@ const Case kCases[] = {
     {"UTF-8", "xy", 1},
     {"UTF-8", "\r", 1},
     {"UTF-8", "\x03", 1},
-    {"UTF-8", u8"Жy", 2},
-    {"UTF-8", u8"€", 3},
-    {"UTF-8", u8"😀y", 4},
-    {"UTF-8", "\xD0", 1},       // cut short
-    {"UTF-8", "\xD0y", 1},      // not followed by its continuation
-    {"UTF-8", "\xE2\x82y", 2},  // broken after two bytes
-    {"UTF-8", "\x80y", 1},      // a stray continuation byte
+    {"UTF-8", "\xD0\x96y", 2},          // Ж
+    {"UTF-8", "\xE2\x82\xAC", 3},       // €
+    {"UTF-8", "\xF0\x9F\x98\x80y", 4},  // 😀
+    {"UTF-8", "\xD0", 1},               // cut short
+    {"UTF-8", "\xD0y", 1},              // not followed by its continuation
+    {"UTF-8", "\xE2\x82y", 2},          // broken after two bytes
+    {"UTF-8", "\x80y", 1},              // a stray continuation byte
     {"UTF-8",
      "\x9B"
      "A",
@@ -62,9 +62,9 @@ const Case kCases[] = {
      "\x1B\x1B"
      "x",
      2},
-    {"UTF-8", "\x1Bxy", 2},  // Alt with a letter
-    {"UTF-8", u8"\x1BЖ", 3},
-    {"UTF-8", "\x1B[M !!q", 6},  // X10 mouse report
+    {"UTF-8", "\x1Bxy", 2},        // Alt with a letter
+    {"UTF-8", "\x1B\xD0\x96", 3},  // Alt with Ж
+    {"UTF-8", "\x1B[M !!q", 6},    // X10 mouse report
     {"UTF-8", "\x1B[M \xFF\xC0", 6},
     {"UTF-8", "\x1B[<0;12;5Mq", 10},  // SGR mouse report
     {"UTF-8", "\x1B[<0;12;5m", 10},

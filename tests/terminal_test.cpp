@@ -67,7 +67,7 @@ const KeyCase kKeyCases[] = {
     {"Paste", {"xtouch FILE\r"}},
     // Settings that would drop or alter key bytes are off during the wait.
     {"EnterWithIgncr", {"\r"}, IGNCR},
-    {"CyrillicLetterWithIstrip", {u8"Ж"}, ISTRIP},
+    {"CyrillicLetterWithIstrip", {"\xD0\x96"}, ISTRIP},  // Ж
     {"CyrillicLetterApartWithIstrip", {"\xD0", "\x96"}, ISTRIP},
     {"NonBlockingTerminal", {"x"}, 0, true},
     // No job control stops a change to a terminal that is not the
