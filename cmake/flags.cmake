@@ -9,7 +9,10 @@
 # warn on a value of -z they do not know. A flag that brings a warning would
 # bring it to every compile, and stop a build whose warnings are errors: so
 # the checks make every warning an error, the compiler driver's and the
-# linker's alike (GCC's and Clang's words for it).
+# linker's alike (GCC's and Clang's words for it). Each answer is cached as
+# REVLIST_COMPILE_TAKES<flag> or REVLIST_LINK_TAKES<flag>, made a C
+# identifier (REVLIST_LINK_TAKES_Wl__z_now), where the packaging and the
+# benchmark read what the build was linked with.
 include_guard(GLOBAL)
 include(CheckCompilerFlag)
 include(CheckLinkerFlag)
