@@ -11,14 +11,17 @@ endif()
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
 
-# Checked on each configure, as the standard may change between two.
-unset(REVLIST_CXX17_OR_LATER CACHE)
+# The answer is cached for the standard and flags it was found with, so that
+# another choice is checked again, and a configure that CMake reruns (as two
+# packagings of one build tree may at once) finds it without a compile.
+string(MAKE_C_IDENTIFIER "REVLIST_CXX17_OR_LATER ${CMAKE_CXX_STANDARD} ${CMAKE_CXX_FLAGS}"
+  cxx17_or_later)
 check_cxx_source_compiles("
   #if defined(_MSVC_LANG) ? _MSVC_LANG < 201703L : __cplusplus < 201703L
   #error older than C++17
   #endif
-  int main() { return 0; }" REVLIST_CXX17_OR_LATER)
-if(NOT REVLIST_CXX17_OR_LATER)
+  int main() { return 0; }" ${cxx17_or_later})
+if(NOT ${cxx17_or_later})
   message(FATAL_ERROR "revlist needs C++17 or later: CMAKE_CXX_STANDARD is \
 '${CMAKE_CXX_STANDARD}', CMAKE_CXX_FLAGS '${CMAKE_CXX_FLAGS}'")
 endif()
