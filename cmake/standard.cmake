@@ -22,6 +22,7 @@ check_cxx_source_compiles("
   #endif
   int main() { return 0; }" ${cxx17_or_later})
 if(NOT ${cxx17_or_later})
+  unset(${cxx17_or_later} CACHE)  # found again next time, not taken as known
   message(FATAL_ERROR "revlist needs C++17 or later: CMAKE_CXX_STANDARD is \
 '${CMAKE_CXX_STANDARD}', CMAKE_CXX_FLAGS '${CMAKE_CXX_FLAGS}'")
 endif()
