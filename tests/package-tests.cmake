@@ -182,7 +182,10 @@ elseif(EXISTS ${PROJECT_SOURCE_DIR}/.git AND NOT GIT_EXECUTABLE)
 else()
   package_test(debian_rebuild debian-rebuild ${PROJECT_SOURCE_DIR}
     ${CMAKE_CURRENT_BINARY_DIR}/debian-rebuild ${transcript})
-  set_tests_properties(package.debian_rebuild PROPERTIES TIMEOUT 2400 LABELS rebuild)
+  # Label reproducible too: like those, it builds a fresh copy with a
+  # compiler of its own, not this build's, and the presets that run the
+  # suite again with another compiler leave it out.
+  set_tests_properties(package.debian_rebuild PROPERTIES TIMEOUT 2400 LABELS "reproducible;rebuild")
 endif()
 
 # Two clones, each built from scratch: slow, so each package preset's is a
