@@ -229,10 +229,12 @@ int run_in_hidden_console(const wchar_t* exe) {
   return expect_status_0(child) ? 0 : 1;
 }
 
-// A key as its records give it: its virtual-key code, the character it
-// carries, and the modifiers held.
+// A key as its records give it: its virtual-key code and scan code, the
+// character it carries, and the modifiers held. The console runtime's
+// _getch takes a press with no character by its scan code alone.
 struct Key {
   WORD code;
+  WORD scan;
   wchar_t character;
   DWORD state = 0;
 };
@@ -243,6 +245,7 @@ INPUT_RECORD key_record(bool down, const Key& key) {
   record.Event.KeyEvent.bKeyDown = down ? TRUE : FALSE;
   record.Event.KeyEvent.wRepeatCount = 1;
   record.Event.KeyEvent.wVirtualKeyCode = key.code;
+  record.Event.KeyEvent.wVirtualScanCode = key.scan;
   record.Event.KeyEvent.uChar.UnicodeChar = key.character;
   record.Event.KeyEvent.dwControlKeyState = key.state;
   return record;
@@ -269,16 +272,21 @@ std::vector<Group> scenario(const std::wstring& name, bool* waits_before_last) {
   constexpr DWORD kTypingMs = 150;
   *waits_before_last = false;
   if (name == L"alt-keypad") {
-    return {{0, {key_record(true, {VK_MENU, 0, kAlt})}},
-            {kTypingMs, {key_record(true, {VK_NUMPAD6, 0, kAlt})}},
-            {kTypingMs, {key_record(false, {VK_NUMPAD6, 0, kAlt})}},
-            {kTypingMs, {key_record(true, {VK_NUMPAD5, 0, kAlt})}},
-            {kTypingMs, {key_record(false, {VK_NUMPAD5, 0, kAlt})}},
-            {kTypingMs, {key_record(false, {VK_MENU, L'A'})}}};
+    // As the keyboard gives it, Num Lock on: the digits with their scan
+    // codes and no character, the character with Alt's release.
+    constexpr DWORD kAltNum = kAlt | NUMLOCK_ON;
+    return {{0, {key_record(true, {VK_MENU, 0x38, 0, kAltNum})}},
+            {kTypingMs, {key_record(true, {VK_NUMPAD6, 0x4D, 0, kAltNum})}},
+            {kTypingMs, {key_record(false, {VK_NUMPAD6, 0x4D, 0, kAltNum})}},
+            {kTypingMs, {key_record(true, {VK_NUMPAD5, 0x4C, 0, kAltNum})}},
+            {kTypingMs, {key_record(false, {VK_NUMPAD5, 0x4C, 0, kAltNum})}},
+            {kTypingMs, {key_record(false, {VK_MENU, 0x38, L'A', NUMLOCK_ON})}}};
   }
   if (name == L"surrogates") {  // U+1F600, as a touch keyboard or an input method sends it
-    return {{0, {key_record(true, {VK_PACKET, 0xD83D}), key_record(false, {VK_PACKET, 0xD83D})}},
-            {60, {key_record(true, {VK_PACKET, 0xDE00}), key_record(false, {VK_PACKET, 0xDE00})}}};
+    return {
+        {0, {key_record(true, {VK_PACKET, 0, 0xD83D}), key_record(false, {VK_PACKET, 0, 0xD83D})}},
+        {60,
+         {key_record(true, {VK_PACKET, 0, 0xDE00}), key_record(false, {VK_PACKET, 0, 0xDE00})}}};
   }
   if (name == L"not-keys") {
     INPUT_RECORD focus = {};
@@ -295,11 +303,13 @@ std::vector<Group> scenario(const std::wstring& name, bool* waits_before_last) {
          {mouse_record({{12, 5}, 0, 0, MOUSE_MOVED}),
           mouse_record({{12, 5}, FROM_LEFT_1ST_BUTTON_PRESSED, 0, 0}),
           mouse_record({{12, 5}, 0, 0, 0}), mouse_record({{12, 5}, 0x00780000, 0, MOUSE_WHEELED}),
-          focus, menu, size, key_record(false, {'Q', L'q'}),
-          key_record(true, {VK_SHIFT, 0, SHIFT_PRESSED}), key_record(false, {VK_SHIFT, 0}),
-          key_record(true, {VK_CONTROL, 0, LEFT_CTRL_PRESSED}), key_record(false, {VK_CONTROL, 0}),
-          key_record(true, {VK_MENU, 0, kAlt}), key_record(false, {VK_MENU, 0})}},
-        {0, {key_record(true, {'X', L'x'}), key_record(false, {'X', L'x'})}}};
+          focus, menu, size, key_record(false, {'Q', 0x10, L'q'}),
+          key_record(true, {VK_SHIFT, 0x2A, 0, SHIFT_PRESSED}),
+          key_record(false, {VK_SHIFT, 0x2A, 0}),
+          key_record(true, {VK_CONTROL, 0x1D, 0, LEFT_CTRL_PRESSED}),
+          key_record(false, {VK_CONTROL, 0x1D, 0}), key_record(true, {VK_MENU, 0x38, 0, kAlt}),
+          key_record(false, {VK_MENU, 0x38, 0})}},
+        {0, {key_record(true, {'X', 0x2D, L'x'}), key_record(false, {'X', 0x2D, L'x'})}}};
   }
   return {};
 }
