@@ -230,9 +230,8 @@ bool is_second_half(const KEY_EVENT_RECORD& key) {
   return key.bKeyDown != FALSE && is_surrogate(key.uChar.UnicodeChar, 0xDC00);
 }
 
-// Whether `record` is the press of a key that follows this one, which is
-// left for the next reader. In a composition every key held with Alt is
-// part of it.
+// Whether `record` is the press of a key that follows this one, which ends
+// this one. In a composition every key held with Alt is part of it.
 bool is_next_key(Within within, const INPUT_RECORD& record) {
   const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
   if (!is_key(record) || key.bKeyDown == FALSE) return false;

@@ -22,6 +22,7 @@
 //         surrogates   a character beyond the BMP, its halves 60 ms apart
 //         not-keys     mouse, focus, menu and window-size records, keys let
 //                      go, modifiers alone: revlist.exe waits on; then x
+//         press-only   x pressed and never let go, as a program may write it
 //       the run must end with exit status 0 and leave no record in the
 //       console's input for the next program
 //   launcher ctrl-c EXE
@@ -288,6 +289,7 @@ std::vector<Group> scenario(const std::wstring& name, bool* waits_before_last) {
         {60,
          {key_record(true, {VK_PACKET, 0, 0xDE00}), key_record(false, {VK_PACKET, 0, 0xDE00})}}};
   }
+  if (name == L"press-only") return {{0, {key_record(true, {'X', 0x2D, L'x'})}}};
   if (name == L"not-keys") {
     INPUT_RECORD focus = {};
     focus.EventType = FOCUS_EVENT;
@@ -545,7 +547,7 @@ int wmain(int argc, wchar_t** argv) {
   std::fprintf(stderr,
                "usage: launcher no-window|no-console EXE OUTPUT\n"
                "       launcher hidden-console|ctrl-c EXE\n"
-               "       launcher records EXE alt-keypad|surrogates|not-keys\n"
+               "       launcher records EXE alt-keypad|surrogates|not-keys|press-only\n"
                "       launcher takes-nothing EXE ERROR\n"
                "       launcher version EXE NAME=VALUE...\n");
   return 2;
