@@ -23,9 +23,9 @@ inline const KeyCase kKeyCases[] = {
     {"UTF-8", "xy", 1},
     {"UTF-8", "\r", 1},
     {"UTF-8", "\x03", 1},
-    {"UTF-8", u8"Жy", 2},
-    {"UTF-8", u8"€", 3},
-    {"UTF-8", u8"😀y", 4},
+    {"UTF-8", "\xD0\x96y" /* Жy */, 2},
+    {"UTF-8", "\xE2\x82\xAC" /* € */, 3},
+    {"UTF-8", "\xF0\x9F\x98\x80y" /* 😀y */, 4},
     {"UTF-8", "\xD0", 1},       // cut short
     {"UTF-8", "\xD0y", 1},      // not followed by its continuation
     {"UTF-8", "\xE2\x82y", 2},  // broken after two bytes
@@ -72,7 +72,7 @@ inline const KeyCase kKeyCases[] = {
      "x",
      2},
     {"UTF-8", "\x1Bxy", 2},  // Alt with a letter
-    {"UTF-8", u8"\x1BЖ", 3},
+    {"UTF-8", "\x1B\xD0\x96" /* Alt-Ж */, 3},
     {"UTF-8", "\x1B[M", 3},    // the SCO console's F1, no mouse report
     {"UTF-8", "\x1B[2$x", 4},  // rxvt's Shift-Insert, ...
     {"UTF-8", "\x1B[3$y", 4},  // ... Shift-Delete, not DECRPM

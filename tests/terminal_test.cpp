@@ -74,7 +74,7 @@ const KeyCase kKeyCases[] = {
     {"PasteWhoseRestComesLater", {"x", "touch FILE\r"}, 0, false, false, kPasteRestAfter},
     // Settings that would drop or alter key bytes are off during the wait.
     {"EnterWithIgncr", {"\r"}, IGNCR},
-    {"CyrillicLetterWithIstrip", {u8"Ж"}, ISTRIP},
+    {"CyrillicLetterWithIstrip", {"\xD0\x96"}, ISTRIP},  // Ж
     {"CyrillicLetterApartWithIstrip", {"\xD0", "\x96"}, ISTRIP},
     {"NonBlockingTerminal", {"x"}, 0, true},
     // No job control stops a change to a terminal that is not the
