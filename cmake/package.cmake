@@ -67,9 +67,10 @@ else()
     # finds the C library in the target's libc6, and takes the symbols file
     # it has on the target.
     set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${REVLIST_DEBIAN_ARCHITECTURE})
+    set(CPACK_REVLIST_TARGET_LIBC ${REVLIST_TARGET_LIBC})
     set(CPACK_REVLIST_SHLIBDEPS_DIRS
-      ${REVLIST_TARGET_LIBC}/lib/${CMAKE_LIBRARY_ARCHITECTURE}
-      ${REVLIST_TARGET_LIBC}/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE})
+      ${REVLIST_TARGET_LIBC}/lib/${REVLIST_MULTIARCH}
+      ${REVLIST_TARGET_LIBC}/usr/lib/${REVLIST_MULTIARCH})
   endif()
 endif()
 
