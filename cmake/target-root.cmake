@@ -54,7 +54,7 @@ if(BUILD_TESTING AND NOT REVLIST_RUNS_NATIVELY)
   list(APPEND target_files ${archive})
 endif()
 # The tests need them; the packages alone build target_files first
-# (cmake/package-programs.cmake says so where they are missing).
+# (cmake/package-strip-and-depends.cmake says so where they are missing).
 if(BUILD_TESTING)
   add_custom_target(target_files ALL DEPENDS ${target_files})
 else()

@@ -42,7 +42,7 @@ function(revlist_glibc_floor program variable)
       endforeach()
       if(NOT abi_version)
         message(FATAL_ERROR "${program} needs GLIBC_${version}, for which "
-          "cmake/package-programs.cmake knows no glibc version: add it there")
+          "cmake/package-strip-and-depends.cmake knows no glibc version: add it there")
       endif()
       set(version ${abi_version})
     endif()
