@@ -1,7 +1,7 @@
 // The console on POSIX systems: labels are converted with iconv into the
 // codeset of the user's locale (codeset.h), standard output is written with
 // write(2), and the key is read from standard input, a terminal in raw mode
-// (key_input.h), as far as it goes (key.h).
+// (terminal_session.h), as far as it goes (key.h).
 
 #include <sys/select.h>
 #include <unistd.h>
@@ -17,7 +17,7 @@
 #include "codeset.h"
 #include "console.h"
 #include "key.h"
-#include "key_input.h"
+#include "terminal_session.h"
 
 namespace {
 
@@ -104,15 +104,13 @@ UserLocale& user_locale() {
   return *user;
 }
 
-// What went wrong with standard input or its terminal during the wait.
-std::string& wait_failure() {
-  static auto* failure = new std::string;
-  return *failure;
-}
+// What went wrong with standard input or its terminal during the wait,
+// kept from its end for input_failure().
+std::string kept_input_failure;
 
 // The rest of a key on a terminal, whose first byte is `first`, and what
 // comes with it.
-void read_rest_of_key(KeyInput& input, int first) {
+void read_rest_of_key(TerminalSession& input, int first) {
   // The rest of the key comes at once; a tenth of a second without a byte
   // ends a lone Esc or a key cut short.
   constexpr int kPauseWithinKeyMs = 100;
@@ -158,11 +156,11 @@ std::string conversion_failure() {
 }
 
 void wait_for_key() {
-  KeyInput input(STDIN_FILENO);
+  TerminalSession input(STDIN_FILENO);
   const int first = input.next_byte(-1);
   // A pipe, a file, or no input at all: one byte, or nothing, ends the wait.
   if (first >= 0 && input.is_terminal()) read_rest_of_key(input, first);
-  wait_failure() = input.finish();
+  kept_input_failure = input.finish();
 }
 
-std::string input_failure() { return wait_failure(); }
+std::string input_failure() { return kept_input_failure; }

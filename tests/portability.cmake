@@ -26,7 +26,7 @@ endif()
 
 # src/ with no GNU extensions, by each compiler this machine has: what a
 # system with POSIX.1-2008 alone offers.
-set(posix_sources revlist.cpp console-posix.cpp codeset.cpp key.cpp key_input.cpp code_page.cpp)
+set(posix_sources revlist.cpp console-posix.cpp codeset.cpp key.cpp terminal_session.cpp code_page.cpp)
 find_program(REVLIST_GXX g++)
 find_program(REVLIST_CLANGXX clang++)
 foreach(compiler GXX CLANGXX)
@@ -47,7 +47,7 @@ endforeach()
 # The sources that name signals, with the real-time and Linux-only ones
 # undefined, as on macOS and the BSDs.
 set(gtest_includes "$<TARGET_PROPERTY:GTest::gtest,INTERFACE_INCLUDE_DIRECTORIES>")
-foreach(source src/key_input.cpp tests/terminal_test.cpp tests/pty_session.cpp
+foreach(source src/terminal_session.cpp tests/terminal_test.cpp tests/pty_session.cpp
     tests/child_process.cpp)
   get_filename_component(name ${source} NAME)
   add_test(NAME portability.without_linux_signals.${name}

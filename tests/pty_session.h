@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "key_input.h"  // same_settings
+#include "terminal_session.h"  // same_settings
 
 /// A new pseudo-terminal, by POSIX calls alone: its master side and the
 /// path of its terminal side, or a master of -1.

@@ -9,7 +9,7 @@
 // rather than poll, for poll does not support terminals everywhere (on macOS
 // it answers POLLNVAL for a terminal device).
 
-#include "key_input.h"
+#include "terminal_session.h"
 
 #include <fcntl.h>
 #include <sys/select.h>
@@ -77,7 +77,7 @@ struct Handled {
 std::vector<Handled> handled;
 sigset_t handled_set;
 
-void note(int number) {
+void start_noting(int number) {
   struct sigaction action = {};
   action.sa_handler = note_signal;
   action.sa_mask = handled_set;  // one handler at a time
@@ -97,7 +97,7 @@ void take_over_signals() {
     handled.push_back(entry);
     sigaddset(&handled_set, number);
   }
-  for (const Handled& entry : handled) note(entry.number);
+  for (const Handled& entry : handled) start_noting(entry.number);
 }
 
 void give_back_signals() {
@@ -132,7 +132,7 @@ timespec time_until(std::chrono::steady_clock::time_point deadline) {
 
 }  // namespace
 
-KeyInput::KeyInput(int fd) : fd_(fd) {
+TerminalSession::TerminalSession(int fd) : fd_(fd) {
   termios settings;
   // A terminal open for writing only gives no keys: its first read fails,
   // as a closed input does, and no key is left for the shell after it.
@@ -147,7 +147,7 @@ KeyInput::KeyInput(int fd) : fd_(fd) {
   enter_raw_mode();
 }
 
-std::string KeyInput::finish() {
+std::string TerminalSession::finish() {
   if (is_terminal_ && !finished_) {
     finished_ = true;
     restore_terminal();
@@ -159,7 +159,7 @@ std::string KeyInput::finish() {
   return failure_;
 }
 
-void KeyInput::fail(const char* what, int error) {
+void TerminalSession::fail(const char* what, int error) {
   if (failure_.empty()) failure_ = std::string(what) + ": " + std::strerror(error);
 }
 
@@ -169,13 +169,13 @@ void KeyInput::fail(const char* what, int error) {
 // terminal's device as input), nor on a pseudo-terminal's master of another
 // session (`revlist </dev/ptmx`, where tcgetpgrp says 0). In the first
 // process of a PID namespace both groups read 0, the same.
-bool KeyInput::may_change_terminal() const {
+bool TerminalSession::may_change_terminal() const {
   return tcgetpgrp(fd_) == getpgrp() || tcgetsid(fd_) != getsid(0);
 }
 
 // Raw mode, from the terminal's settings as they are now, unless it still
 // holds revlist's own raw mode. The handled signals are blocked here.
-void KeyInput::enter_raw_mode() {
+void TerminalSession::enter_raw_mode() {
   if (!may_change_terminal()) {
     // Not revlist's to change: it stops, as the terminal stops a
     // background job that changes its settings, and looks again once a
@@ -209,7 +209,7 @@ void KeyInput::enter_raw_mode() {
 // holds revlist's raw mode (another program may have changed it since,
 // another revlist even, and those settings are the ones to keep). From the
 // background nothing changes, and raw mode counts as possibly still on.
-void KeyInput::restore_terminal() {
+void TerminalSession::restore_terminal() {
   if (!raw_mode_may_be_on_ || !may_change_terminal()) return;
   raw_mode_may_be_on_ = false;
   termios now;
@@ -221,7 +221,7 @@ void KeyInput::restore_terminal() {
   }
 }
 
-void KeyInput::act_on_signals() {
+void TerminalSession::act_on_signals() {
   for (;;) {
     if (ending_signal != 0) end_by_signal(ending_signal);
     if (stop_signal != 0) {
@@ -237,7 +237,7 @@ void KeyInput::act_on_signals() {
   }
 }
 
-void KeyInput::end_by_signal(int number) {
+void TerminalSession::end_by_signal(int number) {
   restore_terminal();
   give_back_signals();
   take_default_action(number);
@@ -251,7 +251,7 @@ void KeyInput::end_by_signal(int number) {
   _exit(128 + number);
 }
 
-void KeyInput::stop_by_signal(int number) {
+void TerminalSession::stop_by_signal(int number) {
   restore_terminal();
   // The stop is the signal's default action. Every other signal that comes
   // while stopped (a shell's kill sends SIGTERM, then SIGCONT) is noted as
@@ -261,7 +261,7 @@ void KeyInput::stop_by_signal(int number) {
   raise(number);
   sigprocmask(SIG_UNBLOCK, &handled_set, nullptr);  // stops here, until SIGCONT
   sigprocmask(SIG_BLOCK, &handled_set, nullptr);
-  note(number);
+  start_noting(number);
   // A stop that the system dropped, as it does in an orphaned process
   // group, left the terminal put back for nothing: raw mode again, where
   // revlist may set it. In the background it may not, and to look again
@@ -269,7 +269,7 @@ void KeyInput::stop_by_signal(int number) {
   if (continued == 0 && may_change_terminal()) continued = 1;
 }
 
-bool KeyInput::wait_for_input(std::chrono::steady_clock::time_point deadline, bool forever) {
+bool TerminalSession::wait_for_input(std::chrono::steady_clock::time_point deadline, bool forever) {
   for (;;) {
     act_on_signals();
     fd_set readable;
@@ -283,14 +283,14 @@ bool KeyInput::wait_for_input(std::chrono::steady_clock::time_point deadline, bo
     if (ready == 0) return false;
     if (errno != EINTR && errno != EAGAIN) {
       fail("cannot wait for standard input", errno);
-      ended_ = true;
+      no_more_input_ = true;
       return false;
     }
   }
 }
 
-ssize_t KeyInput::read_some(unsigned char* buffer, std::size_t size,
-                            std::chrono::milliseconds timeout) {
+ssize_t TerminalSession::read_some(unsigned char* buffer, std::size_t size,
+                                   std::chrono::milliseconds timeout) {
   const bool forever = timeout.count() < 0;
   const auto deadline = forever ? std::chrono::steady_clock::time_point()
                                 : std::chrono::steady_clock::now() + timeout;
@@ -298,7 +298,7 @@ ssize_t KeyInput::read_some(unsigned char* buffer, std::size_t size,
   // non-blocking and has nothing yet. Only a terminal is read with a
   // timeout.
   bool wait_first = is_terminal_;
-  while (!ended_ && (!wait_first || wait_for_input(deadline, forever))) {
+  while (!no_more_input_ && (!wait_first || wait_for_input(deadline, forever))) {
     wait_first = true;
     // Signals come through in the read too: another reader of the same
     // terminal may have taken the byte, and the read then blocks.
@@ -308,22 +308,22 @@ ssize_t KeyInput::read_some(unsigned char* buffer, std::size_t size,
     if (is_terminal_) sigprocmask(SIG_BLOCK, &handled_set, nullptr);
     if (n > 0) return n;
     if (n == 0) {
-      ended_ = true;  // the end of input, or a hang-up
+      no_more_input_ = true;  // the end of input, or a hang-up
     } else if (read_errno != EINTR && read_errno != EAGAIN && read_errno != EWOULDBLOCK) {
       // Not open for reading is no input at all; anything else is a fault.
       if (read_errno != EBADF) fail("cannot read standard input", read_errno);
-      ended_ = true;
+      no_more_input_ = true;
     }
   }
   return 0;
 }
 
-int KeyInput::next_byte(int timeout_ms) {
+int TerminalSession::next_byte(int timeout_ms) {
   unsigned char byte = 0;
   return read_some(&byte, 1, std::chrono::milliseconds(timeout_ms)) == 1 ? byte : -1;
 }
 
-void KeyInput::discard_input(int gap_ms) {
+void TerminalSession::discard_input(int gap_ms) {
   unsigned char buffer[256];
   while (read_some(buffer, sizeof buffer, std::chrono::milliseconds(gap_ms)) > 0) {
   }

@@ -2,8 +2,8 @@
 // is (a terminal, a pipe, a file), read a byte at a time with a timeout; a
 // terminal is in raw mode meanwhile, kept so through job control, and put
 // back on every way out.
-#ifndef REVLIST_KEY_INPUT_H_
-#define REVLIST_KEY_INPUT_H_
+#ifndef REVLIST_TERMINAL_SESSION_H_
+#define REVLIST_TERMINAL_SESSION_H_
 
 #include <sys/types.h>
 #include <termios.h>
@@ -36,12 +36,12 @@ inline bool same_settings(const termios& a, const termios& b) {
 /// terminal's settings of that time, and in the background revlist stops
 /// with SIGTTOU until a shell brings it to the foreground. A signal that was
 /// ignored stays ignored.
-class KeyInput {
+class TerminalSession {
  public:
-  explicit KeyInput(int fd);
-  ~KeyInput() { finish(); }
-  KeyInput(const KeyInput&) = delete;
-  KeyInput& operator=(const KeyInput&) = delete;
+  explicit TerminalSession(int fd);
+  ~TerminalSession() { finish(); }
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
 
   /// Whether `fd` is a terminal.
   [[nodiscard]] bool is_terminal() const { return is_terminal_; }
@@ -83,7 +83,7 @@ class KeyInput {
 
   int fd_;
   bool is_terminal_ = false;
-  bool ended_ = false;
+  bool no_more_input_ = false;
   bool finished_ = false;
   termios settings_before_ = {};  // the terminal's settings before raw mode
   termios raw_mode_as_set_ = {};  // raw mode as the terminal took it from revlist
@@ -92,4 +92,4 @@ class KeyInput {
   std::string failure_;
 };
 
-#endif  // REVLIST_KEY_INPUT_H_
+#endif  // REVLIST_TERMINAL_SESSION_H_
