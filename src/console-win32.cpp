@@ -13,6 +13,7 @@
 
 #include "code_page.h"
 #include "console.h"
+#include "wide_text.h"
 
 namespace {
 
@@ -175,7 +176,7 @@ std::string to_oem(const std::string& text) {
   switch (conversion()) {
     case Conversion::kUnicodeConsole:
       return to_code_page(text, CP_UTF8);  // the buffer writes it as UTF-16
-    case Conversion::kCharToOemA: {
+    case Conversion::kAnsiToOem: {
       // CharToOemA writes one byte for each byte of its source, NUL included.
       char* buffer = new char[text.size() + 1];
       CharToOemA(text.c_str(), buffer);

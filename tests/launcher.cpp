@@ -19,12 +19,17 @@
 //       Ctrl-C to every process of the console: revlist.exe ends, and the
 //       console's input mode is what it was before. (Wine 8 cannot send
 //       Ctrl-Break so, and a closed console leaves no mode to look at.)
+//   launcher takes-nothing EXE ERROR
+//       revlist.exe with standard input NUL, standard output a full pipe in
+//       non-blocking mode, on which a write succeeds having written
+//       nothing, and standard error the file ERROR: exit status
+//       revlist.exe's, or 125 where it did not end within the limit
 //   launcher version EXE NAME=VALUE...
 //       the version resource as GetFileVersionInfo reads it: each string
 //       NAME is VALUE; FixedFileVersion=A.B.C.D is the fixed file version
 //
-// Exit status 0 when the check holds, 1 when it does not, 2 for a wrong
-// command line.
+// Exit status (but for takes-nothing) 0 when the check holds, 1 when it
+// does not, 2 for a wrong command line.
 
 #include <windows.h>
 
@@ -39,6 +44,10 @@ namespace {
 
 // Long enough for a start of Wine on a loaded machine.
 constexpr DWORD kRunLimitMs = 30000;
+
+// The exit status of `launcher takes-nothing` where revlist.exe did not end
+// within the limit, or could not be started so.
+constexpr int kNotEnded = 125;
 constexpr DWORD kPollMs = 10;
 
 // The console's input mode, read through a handle of its own; false, with a
@@ -205,6 +214,55 @@ int run_in_hidden_console(const wchar_t* exe) {
   return expect_status_0(child) ? 0 : 1;
 }
 
+// revlist.exe with standard output a pipe on which every write succeeds
+// having written nothing: a pipe in non-blocking mode (PIPE_NOWAIT), full,
+// that nobody reads; standard error `error`, a file. Gives its exit
+// status, or kNotEnded.
+int run_with_output_taking_nothing(const wchar_t* exe, HANDLE error) {
+  wchar_t name[64];
+  std::swprintf(name, sizeof name / sizeof *name, L"\\\\.\\pipe\\revlist-takes-nothing-%lu",
+                GetCurrentProcessId());
+  HANDLE reader = CreateNamedPipeW(name, PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_NOWAIT, 1, 4096,
+                                   4096, 0, nullptr);
+  SECURITY_ATTRIBUTES attributes = {sizeof attributes, nullptr, TRUE};
+  HANDLE writer = CreateFileW(name, GENERIC_WRITE | FILE_WRITE_ATTRIBUTES, 0, &attributes,
+                              OPEN_EXISTING, 0, nullptr);
+  DWORD mode = PIPE_READMODE_BYTE | PIPE_NOWAIT;
+  if (reader == INVALID_HANDLE_VALUE || writer == INVALID_HANDLE_VALUE ||
+      SetNamedPipeHandleState(writer, &mode, nullptr, nullptr) == FALSE) {
+    std::fprintf(stderr, "cannot make a pipe: error %lu\n", GetLastError());
+    return kNotEnded;
+  }
+  // Full: a write to it succeeds, and takes nothing.
+  const char filler[512] = {};
+  DWORD written = 0;
+  DWORD filled = 0;
+  while (WriteFile(writer, filler, sizeof filler, &written, nullptr) != FALSE && written > 0) {
+    filled += written;
+  }
+  if (WriteFile(writer, filler, 1, &written, nullptr) == FALSE || written != 0) {
+    std::fprintf(stderr, "the full pipe does not take nothing: error %lu, %lu written\n",
+                 GetLastError(), written);
+    return kNotEnded;
+  }
+  std::printf("the pipe is full after %lu bytes, and a write to it succeeds taking nothing\n",
+              filled);
+  HANDLE nul = inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
+  if (nul == INVALID_HANDLE_VALUE || error == INVALID_HANDLE_VALUE) return kNotEnded;
+  STARTUPINFOW startup = startup_info();
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = nul;
+  startup.hStdOutput = writer;
+  startup.hStdError = error;
+  const Child child(exe, 0, startup);
+  CloseHandle(nul);
+  CloseHandle(error);
+  DWORD status = 0;
+  if (!child.started() || !child.wait_for_end(&status)) return kNotEnded;
+  std::printf("revlist.exe ended with exit status %lu\n", status);
+  return static_cast<int>(status);
+}
+
 // This process stays, to look at the console afterwards.
 BOOL WINAPI stay(DWORD /*event*/) { return TRUE; }
 
@@ -304,12 +362,17 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (args.size() == 2 && args[0] == L"hidden-console") return run_in_hidden_console(argv[2]);
   if (args.size() == 2 && args[0] == L"ctrl-c") return stop_with_ctrl_c(argv[2]);
+  if (args.size() == 3 && args[0] == L"takes-nothing") {
+    return run_with_output_taking_nothing(argv[2],
+                                          inheritable(argv[3], GENERIC_WRITE, CREATE_ALWAYS));
+  }
   if (args.size() >= 3 && args[0] == L"version") {
     return check_version(argv[2], std::vector<std::wstring>(args.begin() + 2, args.end()));
   }
   std::fprintf(stderr,
                "usage: launcher no-window|no-console EXE OUTPUT\n"
                "       launcher hidden-console|ctrl-c EXE\n"
+               "       launcher takes-nothing EXE ERROR\n"
                "       launcher version EXE NAME=VALUE...\n");
   return 2;
 }

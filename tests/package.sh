@@ -25,9 +25,12 @@
 #            glibc floor of its .deb, of the README, BUILDING.md and the
 #            .tar.gz's README
 #        package.sh source SOURCE DIR TRANSCRIPT
-#            tools/package source: one archive, the same bytes each time, the
-#            commit's tracked files in revlist-VERSION/ at the commit's time;
-#            unpacked without .git, it builds, runs and packages
+#            tools/package source: one archive, the same bytes each time
+#            (under umask 077 and 000, a second apart), the commit's tracked
+#            files in revlist-VERSION/ at the commit's time, rw-r--r-- or
+#            (git's executables and the folders) rwxr-xr-x, and no time in
+#            its gzip header; unpacked without .git, it builds, runs and
+#            packages
 #        package.sh distribution SOURCE DIR
 #            a distribution's rebuild (CMAKE_BUILD_TYPE None, dpkg-buildflags
 #            with hardening=+all) builds through a warning that the project's
@@ -437,12 +440,21 @@ case $kind in
     fi
     clone=$dir/clone
     copy_source "$source" "$clone"
-    archive=$clone/$("$clone/tools/package" source) || fail "tools/package source failed"
+    archive=$clone/$(umask 077 && "$clone/tools/package" source) || fail "tools/package source failed"
     cp "$archive" "$dir/first.tar.gz"
     rm -rf "$clone/build"
-    "$clone/tools/package" source >/dev/null || fail "tools/package source failed"
-    cmp "$dir/first.tar.gz" "$archive" || fail "two runs of tools/package source differ"
-    echo "the same bytes twice: $(basename "$archive")"
+    # A second later, so that a time of packing would differ.
+    sleep 1
+    (umask 000 && "$clone/tools/package" source >/dev/null) || fail "tools/package source failed"
+    cmp "$dir/first.tar.gz" "$archive" ||
+      fail "two runs of tools/package source differ (umask 077 and 000, a second apart)"
+    echo "the same bytes twice, under umask 077 and 000: $(basename "$archive")"
+    # The gzip header's flags and time (bytes 3 to 7): no name, and no time,
+    # where a packing time would go whatever the clock.
+    header=$(od -An -tu1 -j3 -N5 "$archive" | tr -s ' ' | sed 's/^ //; s/ $//')
+    [ "$header" = "0 0 0 0 0" ] ||
+      fail "the gzip header records a name or a time (flags and time: $header), not nothing"
+    echo "its gzip header records no name and no time"
     top=$(basename "$archive" .tar.gz)
     ls "$clone/build/source" | grep -qvx "$top.tar.gz" && fail "more than one archive in build/source"
     tar -tzf "$archive" | grep -v "^$top/" && fail "entries outside $top/ (above)"
@@ -455,6 +467,21 @@ case $kind in
       fail "entries whose time is not the commit's, $stamp (above)"
     echo "every entry has the commit's time, $stamp"
     check_root_owned "$archive"
+    # Unpacked by root, which takes the modes as they are: rwxr-xr-x for
+    # the folders and what git records as executable, rw-r--r-- for the rest.
+    git -C "$clone" ls-files -s | awk '$1 == "100755" { print $4 }' | sort >"$dir/executables"
+    tar -tvzf "$archive" | awk -v top="$top/" '
+      { name = $NF; sub("^" top, "", name) }
+      $1 == "drwxr-xr-x" && name ~ /(^|\/)$/ { next }
+      $1 == "-rwxr-xr-x" { print name > "/dev/stderr"; next }
+      $1 == "-rw-r--r--" { next }
+      { print "mode " $1 ": " name; bad = 1 }
+      END { exit bad }' 2>"$dir/archived-executables" ||
+      fail "entries whose mode is not rw-r--r-- or rwxr-xr-x (above)"
+    sort -o "$dir/archived-executables" "$dir/archived-executables"
+    diff "$dir/executables" "$dir/archived-executables" ||
+      fail "the archive's rwxr-xr-x files are not those git records as executable (above)"
+    echo "every entry is rw-r--r--, or rwxr-xr-x for the folders and git's $(wc -l <"$dir/executables") executables"
     # Unpacked anywhere, without .git: the Quick start's build and run, and
     # tools/package with an exported SOURCE_DATE_EPOCH, and without one it
     # says what it needs.

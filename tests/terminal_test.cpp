@@ -36,6 +36,10 @@ constexpr milliseconds kPauseWithinKey{50};
 constexpr milliseconds kSlowLinkPause{75};
 constexpr milliseconds kQuickNextKey{55};
 
+// How far behind its first piece the rest of a plain paste comes over ssh
+// or a slow link: 5 to 15 ms.
+constexpr milliseconds kPasteRestAfter{10};
+
 // A parameterised test's name: its case's own.
 template <typename Case>
 std::string case_name(const testing::TestParamInfo<Case>& info) {
@@ -65,6 +69,8 @@ const KeyCase kKeyCases[] = {
     {"LoneEsc", {"\x1B"}},
     // A paste is one key: none of it is left for the shell to run.
     {"Paste", {"xtouch FILE\r"}},
+    // Its rest a little later: still the key's, though it ends no key.
+    {"PasteWhoseRestComesLater", {"x", "touch FILE\r"}, 0, false, false, kPasteRestAfter},
     // Settings that would drop or alter key bytes are off during the wait.
     {"EnterWithIgncr", {"\r"}, IGNCR},
     {"CyrillicLetterWithIstrip", {u8"Ж"}, ISTRIP},
@@ -724,6 +730,15 @@ TEST(SignalAtTheWait, AContinueWithoutAStopChangesNothing) {
 // A write that a signal interrupted before it wrote anything is made again.
 TEST(OutputAtTheWait, AnInterruptedWriteIsMadeAgain) {
   TerminalRun run(with_fault("write-interrupted"));
+  start_and_reach_the_wait(run);
+  run.type("x");
+  expect_ended_with_zero(run);
+}
+
+// A write that takes only part of a line is followed by one of the rest:
+// the whole transcript shows.
+TEST(OutputAtTheWait, AWriteThatTakesPartIsFollowedByTheRest) {
+  TerminalRun run(with_fault("write-takes-part"));
   start_and_reach_the_wait(run);
   run.type("x");
   expect_ended_with_zero(run);
