@@ -17,7 +17,11 @@ if(NOT WIN32 AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection
       -mbranch-protection=standard)
     string(MAKE_C_IDENTIFIER "REVLIST_COMPILER_TAKES${flag}" supported)
+    # Warnings fatal: clang only warns of another processor's flag, which
+    # the check would take for a yes.
+    set(CMAKE_REQUIRED_FLAGS -Werror)
     check_cxx_compiler_flag(${flag} ${supported})
+    unset(CMAKE_REQUIRED_FLAGS)
     if(${supported})
       add_compile_options($<${optimised}:${flag}>)
     endif()

@@ -25,10 +25,11 @@ if(REVLIST_STATIC_RUNTIME)
   else()
     # iconv loads its converters at run time, so libc stays shared.
     add_link_options(-static-libstdc++ -static-libgcc)
-    # The C++ runtime linked in brings code that no run calls, and thousands
-    # of relative relocations that every start applies: drop the first, and
-    # pack the second.
-    foreach(flag -Wl,--gc-sections -Wl,-z,pack-relative-relocs)
+    # The C++ runtime linked in brings code that no run calls: dropped. Its
+    # thousands of relative relocations are not packed
+    # (-z pack-relative-relocs): that saves 10 thousand instructions a run
+    # (bench/README.md), and needs glibc 2.36.
+    foreach(flag -Wl,--gc-sections)
       string(MAKE_C_IDENTIFIER "REVLIST_LINKER_ACTS_ON${flag}" supported)
       revlist_check_linker_flag("${flag}" ${supported})
       if(${supported})

@@ -15,6 +15,9 @@ waits for one key.")
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/package-generator.cmake)
+# make package_source stops at once (cmake/package-generator.cmake), with
+# one generator to name, the format of tools/package source.
+set(CPACK_SOURCE_GENERATOR TGZ)
 
 # Whatever the packager's umask, the directories in a package are
 # rwxr-xr-x, so that another user can run what root unpacked; and the
@@ -69,8 +72,8 @@ else()
     set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${REVLIST_DEBIAN_ARCHITECTURE})
     set(CPACK_REVLIST_TARGET_LIBC ${REVLIST_TARGET_LIBC})
     set(CPACK_REVLIST_SHLIBDEPS_DIRS
-      ${REVLIST_TARGET_LIBC}/lib/${REVLIST_MULTIARCH}
-      ${REVLIST_TARGET_LIBC}/usr/lib/${REVLIST_MULTIARCH})
+      ${REVLIST_TARGET_LIBC}/lib/${CMAKE_LIBRARY_ARCHITECTURE}
+      ${REVLIST_TARGET_LIBC}/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE})
   endif()
 endif()
 

@@ -96,6 +96,27 @@ if(CMAKE_CROSSCOMPILING)
     ${CMAKE_CURRENT_BINARY_DIR}/package-tgz ${transcript})
   set_tests_properties(package.tgz PROPERTIES ENVIRONMENT
     "LC_ALL=C.UTF-8;REVLIST_EMULATOR=${emulator}")
+  if(REVLIST_OLDEST_DEBIAN)  # a download: cmake/oldest-debian.cmake
+    if(deb_tools_missing)
+      revlist_skip_test(package.oldest_debian "${deb_tools_missing}")
+    else()
+      package_test(oldest_debian oldest-debian ${CMAKE_CPACK_COMMAND} ${package_config}
+        ${CMAKE_CURRENT_BINARY_DIR}/package-oldest-debian ${transcript} ${REVLIST_ROOTS}
+        ${REVLIST_OLDEST_DEBIAN} ${REVLIST_DEBIAN_ARCHITECTURE})
+      set_tests_properties(package.oldest_debian PROPERTIES TIMEOUT 900 ENVIRONMENT
+        "LC_ALL=C.UTF-8;REVLIST_EMULATOR=${emulator}")
+    endif()
+    # The hardening that the native build's test holds its program to,
+    # with the older C library's start files and headers.
+    if(deb_tools_missing)
+      revlist_skip_test(package.hardening "${deb_tools_missing}")
+    elseif(NOT HARDENING_CHECK_EXECUTABLE)
+      revlist_skip_test(package.hardening "hardening-check is not installed (devscripts)")
+    else()
+      package_test(hardening hardening ${CMAKE_CPACK_COMMAND} ${package_config}
+        ${CMAKE_CURRENT_BINARY_DIR}/package-hardening)
+    endif()
+  endif()
   if(NOT deb_tools_missing)
     # The target's libc6 (cmake/target-root.cmake) stands for the system's.
     set_tests_properties(package.deb PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8;\
