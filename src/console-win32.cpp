@@ -2,9 +2,9 @@
 // labels and the system's reason for a failed write show as what they are
 // whatever its code pages; output and errors redirected to a file or a pipe
 // get the OEM code page's bytes, with the C runtime's CR LF line ends. The
-// console runtime reads the key, and what comes with it is dropped.
+// key is read from the console's input records, each of it, and what comes
+// with it is dropped.
 
-#include <conio.h>
 #include <windows.h>
 
 #include <iostream>
@@ -150,17 +150,108 @@ bool key_can_come() {
          GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != FALSE;
 }
 
-// The console's input mode from before the wait, which _getch switches off
-// while it reads. A console control event that ends the process (Ctrl-C,
-// Ctrl-Break, the window closed) comes on a thread of its own while _getch
-// waits: the handler puts the mode back and lets the next handler, the
-// system's, end the process. After the wait the mode is that one anyway.
+// The console's input mode from before the wait, which is off while the
+// key is read: no echo, no line input, and Ctrl-C a key like any other. A
+// console control event that ends the process (Ctrl-Break, the window
+// closed, a Ctrl-C that another program sends) comes on a thread of its own
+// during the wait: the handler puts the mode back and lets the next
+// handler, the system's, end the process. After the wait the mode is that
+// one anyway.
 HANDLE waiting_input = INVALID_HANDLE_VALUE;
 DWORD mode_before_wait = 0;
 
 BOOL WINAPI restore_input_mode(DWORD /*event*/) {
   SetConsoleMode(waiting_input, mode_before_wait);
   return FALSE;
+}
+
+// Keys that type nothing by themselves: Shift, Ctrl, Alt, the Windows keys
+// and the locks. Their records, as those of every key let go, are no key.
+bool is_modifier(WORD key) {
+  switch (key) {
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+    case VK_LMENU:
+    case VK_RMENU:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether a key pressed is a digit of the keypad with Alt held (and not
+// AltGr, which is Ctrl with Alt): the start or the middle of a character
+// composed by its number, which comes with Alt's release. With Num Lock off
+// the keypad's digits are its arrows and the like, without the flag of the
+// separate keys.
+bool composes(const KEY_EVENT_RECORD& key) {
+  const DWORD state = key.dwControlKeyState;
+  if ((state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) == 0 ||
+      (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED | ENHANCED_KEY)) != 0) {
+    return false;
+  }
+  switch (key.wVirtualKeyCode) {
+    case VK_INSERT:
+    case VK_END:
+    case VK_DOWN:
+    case VK_NEXT:
+    case VK_LEFT:
+    case VK_CLEAR:
+    case VK_RIGHT:
+    case VK_HOME:
+    case VK_UP:
+    case VK_PRIOR:
+      return true;
+    default:
+      return key.wVirtualKeyCode >= VK_NUMPAD0 && key.wVirtualKeyCode <= VK_NUMPAD9;
+  }
+}
+
+bool is_high_surrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+
+// Reads the console's input records up to the last one of a key: the
+// record of a key pressed, as _getch takes it; for a character composed
+// with Alt and the keypad, Alt's release, which carries it; for a character
+// beyond the Basic Multilingual Plane, its second half. The mouse, focus,
+// menu and window-size records, and those of keys let go or of modifiers
+// alone, are no key, and are passed over.
+void read_key(HANDLE input) {
+  enum class Within { kNothing, kComposition, kSurrogatePair } within = Within::kNothing;
+  INPUT_RECORD record;
+  DWORD read = 0;
+  while (ReadConsoleInputW(input, &record, 1, &read) != FALSE) {
+    if (read != 1 || record.EventType != KEY_EVENT) continue;
+    const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+    const bool pressed = key.bKeyDown != FALSE && !is_modifier(key.wVirtualKeyCode);
+    switch (within) {
+      case Within::kComposition:
+        if (key.bKeyDown == FALSE && key.wVirtualKeyCode == VK_MENU) return;
+        break;
+      case Within::kSurrogatePair:
+        if (pressed) return;  // the second half, or a key in its place
+        break;
+      case Within::kNothing:
+        if (!pressed) break;
+        if (composes(key)) {
+          within = Within::kComposition;
+        } else if (is_high_surrogate(key.uChar.UnicodeChar)) {
+          within = Within::kSurrogatePair;
+        } else {
+          return;
+        }
+        break;
+    }
+  }
 }
 
 }  // namespace
@@ -209,22 +300,25 @@ std::string output_failure() {
 // CharToOemA and WideCharToMultiByte load nothing that could be missing.
 std::string conversion_failure() { return {}; }
 
-// _getch reports no failure of its own.
+// A console that cannot be read ends the wait as the end of input does.
 std::string input_failure() { return {}; }
 
 void wait_for_key() {
   if (!key_can_come()) return;  // as at the end of input
   // The console's input, opened by name, for standard input may be
-  // redirected. Where its mode cannot be read there is nothing to put back.
+  // redirected.
   HANDLE input =
       CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                   nullptr, OPEN_EXISTING, 0, nullptr);
-  if (GetConsoleMode(input, &mode_before_wait) != FALSE) {
+  if (input == INVALID_HANDLE_VALUE) return;
+  const bool mode_known = GetConsoleMode(input, &mode_before_wait) != FALSE;
+  if (mode_known) {
     waiting_input = input;
     SetConsoleCtrlHandler(restore_input_mode, TRUE);
+    SetConsoleMode(input, 0);
   }
-  _getch();
-  if (input == INVALID_HANDLE_VALUE) return;
+  read_key(input);
+  if (mode_known) SetConsoleMode(input, mode_before_wait);
   // What came with the key, the rest of a paste most likely, is read and
   // dropped rather than left for cmd.exe to run; a key typed after a pause
   // is not.

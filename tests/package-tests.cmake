@@ -141,8 +141,6 @@ endif()
 if(NOT DPKG_BUILDFLAGS_EXECUTABLE OR NOT HARDENING_CHECK_EXECUTABLE)
   revlist_skip_test(package.distribution_build
     "dpkg-buildflags (dpkg-dev) or hardening-check (devscripts) is not installed")
-elseif(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  revlist_skip_test(package.distribution_build "dpkg-buildflags' flags are GCC's")
 else()
   package_test(distribution_build distribution ${PROJECT_SOURCE_DIR}
     ${CMAKE_CURRENT_BINARY_DIR}/package-distribution)

@@ -611,7 +611,8 @@ case $kind in
     # --compile-no-warning-as-error turns the switch off again.
     build errors -DCMAKE_COMPILE_WARNING_AS_ERROR=ON &&
       fail "with CMAKE_COMPILE_WARNING_AS_ERROR, the warnings of $newer did not stop the build"
-    grep -q "error: .*\[-Werror=${newer#-W}\]" "$dir/errors.log" ||
+    # GCC's word for it, or clang's.
+    grep -Eq "error: .*\[-Werror(=${newer#-W}|,$newer)\]" "$dir/errors.log" ||
       { cat "$dir/errors.log"; fail "the build with CMAKE_COMPILE_WARNING_AS_ERROR failed, but not on $newer"; }
     echo "with CMAKE_COMPILE_WARNING_AS_ERROR=ON the warnings stop the build"
     build forgiven -DCMAKE_COMPILE_WARNING_AS_ERROR=ON --compile-no-warning-as-error ||

@@ -168,6 +168,16 @@ endforeach()
 add_test(NAME ru_RU.console.hidden COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR}
   $<TARGET_FILE:launcher> hidden-console $<TARGET_FILE:revlist>)
 run_under_wine(ru_RU ru_RU.console.hidden)
+
+# The records of one key, each of them taken, none left for the next
+# program: a character composed with Alt and the keypad at typing pace, one
+# beyond the BMP whose halves come apart; and records that are no key, which
+# leave revlist.exe waiting.
+foreach(scenario alt-keypad surrogates not-keys)
+  add_test(NAME ru_RU.console.records.${scenario} COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR}
+    $<TARGET_FILE:launcher> records $<TARGET_FILE:revlist> ${scenario})
+  run_under_wine(ru_RU ru_RU.console.records.${scenario})
+endforeach()
 wine_console_test(ru_RU.console.ctrl_c ru_RU wine-ctrl-c.sh ${CMAKE_CROSSCOMPILING_EMULATOR}
   $<TARGET_FILE:launcher> $<TARGET_FILE:revlist> ${transcript})
 
