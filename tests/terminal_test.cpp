@@ -42,6 +42,15 @@ std::string case_name(const testing::TestParamInfo<Case>& info) {
   return info.param.name;
 }
 
+// How revlist starts with the system calls that terminal_faults fakes:
+// `fault` as REVLIST_FAULT takes it.
+Start with_fault(const std::string& fault) {
+  Start start;
+  start.env = {std::string("LD_PRELOAD=") + TERMINAL_FAULTS_PATH,
+               "ASAN_OPTIONS=verify_asan_link_order=0", "REVLIST_FAULT=" + fault};
+  return start;
+}
+
 struct KeyCase {
   const char* name;
   std::vector<std::string> pieces;       // typed one write each, kPauseWithinKey apart
@@ -371,6 +380,159 @@ INSTANTIATE_TEST_SUITE_P(Jobs, KilledInTheBackground,
                                          ForegroundCase{"RawModeOfItsOwn", true}),
                          case_name<ForegroundCase>);
 
+struct WithoutSelfStopCase {
+  const char* name;
+  int ignored_signal;
+  int blocked_signal;
+};
+
+void PrintTo(const WithoutSelfStopCase& c, std::ostream* os) { *os << c.name; }
+
+class BackgroundWithoutTtou : public testing::TestWithParam<WithoutSelfStopCase> {};
+
+// `(trap '' TTOU; exec revlist) &`, or a launcher that blocks SIGTTOU: the
+// terminal would not stop revlist for a change, and nor does revlist stop
+// itself. It waits without raw mode, leaving the terminal as it is, until
+// the terminal stops it with SIGTTIN for a read, as any background reader;
+// `fg` then brings it to its wait in raw mode, and a key ends it.
+TEST_P(BackgroundWithoutTtou, WaitsAsABackgroundReaderAndLeavesTheTerminal) {
+  Start start;
+  start.background = true;
+  start.ignored_signal = GetParam().ignored_signal;
+  start.blocked_signal = GetParam().blocked_signal;
+  TerminalRun run(start);
+  ASSERT_TRUE(run.started());
+  const std::string transcript = screen_transcript("C.UTF-8");
+  EXPECT_EQ(run.screen(std::chrono::seconds(30), transcript), transcript);
+  EXPECT_FALSE(run.stops_or_ends_within(milliseconds(500))) << "stopped itself, or ended";
+  EXPECT_TRUE(run.settings_as_before()) << "changed from the background";
+
+  run.type("x\r");  // a line, which the terminal in line mode gives to a reader
+  const int stopped = run.wait_for_stop();
+  ASSERT_TRUE(WIFSTOPPED(stopped)) << "status " << stopped;
+  EXPECT_EQ(WSTOPSIG(stopped), SIGTTIN);
+  EXPECT_TRUE(run.settings_as_before()) << "changed from the background";
+  run.continue_in_foreground();  // where it reads the line typed before as its key
+  expect_ended_with_zero(run);
+  EXPECT_TRUE(run.settings_as_before());
+  EXPECT_EQ(run.unread_input(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, BackgroundWithoutTtou,
+                         testing::Values(WithoutSelfStopCase{"TtouIgnored", SIGTTOU, 0},
+                                         WithoutSelfStopCase{"TtouBlocked", 0, SIGTTOU}),
+                         case_name<WithoutSelfStopCase>);
+
+// Under qemu's user mode tcgetsid answers a session that is not the
+// terminal's: revlist started in the background stops for the terminal all
+// the same, and changes nothing, whatever that answer.
+TEST(StartedInTheBackground, StopsWhateverTcgetsidAnswers) {
+  Start start = with_fault("session-unanswered");
+  start.background = true;
+  TerminalRun run(start);
+  ASSERT_TRUE(run.started());
+  const int stopped = run.wait_for_stop();
+  ASSERT_TRUE(WIFSTOPPED(stopped)) << "status " << stopped;
+  EXPECT_EQ(WSTOPSIG(stopped), SIGTTOU);
+  EXPECT_TRUE(run.settings_as_before()) << "changed from the background";
+  ASSERT_NO_FATAL_FAILURE(end_in_the_foreground(run));
+}
+
+struct HangUpCase {
+  const char* name;
+  bool leads_session;  // run straight by a terminal window or `ssh -t`, not by a shell
+  int ignored_signal = 0;
+  int blocked_signal = 0;
+};
+
+void PrintTo(const HangUpCase& c, std::ostream* os) { *os << c.name; }
+
+class HangUpAtTheWait : public testing::TestWithParam<HangUpCase> {};
+
+// The terminal's window closed, or its ssh link dropped, during the wait.
+TEST_P(HangUpAtTheWait, EndsItBySighupOrAsTheEndOfInput) {
+  const HangUpCase& c = GetParam();
+  Start start;
+  start.leads_session = c.leads_session;
+  start.ignored_signal = c.ignored_signal;
+  start.blocked_signal = c.blocked_signal;
+  TerminalRun run(start);
+  start_and_reach_the_wait(run);
+  run.hang_up();
+  if (c.ignored_signal == SIGHUP || c.blocked_signal == SIGHUP) {
+    // The end of input: status 0, with nothing to report to a terminal
+    // that is gone.
+    expect_ended_with_zero(run);
+  } else {
+    expect_ended_by(run, SIGHUP);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, HangUpAtTheWait,
+    testing::Values(HangUpCase{"UnderAShell", false}, HangUpCase{"LeadingItsSession", true},
+                    HangUpCase{"UnderAShellWithSighupIgnored", false, SIGHUP},
+                    HangUpCase{"LeadingItsSessionWithSighupIgnored", true, SIGHUP},
+                    HangUpCase{"LeadingItsSessionWithSighupBlocked", true, 0, SIGHUP}),
+    case_name<HangUpCase>);
+
+struct OtherSttyCase {
+  const char* name;
+  void (*change)(termios&);  // what `stty -F` from another shell does, during the wait
+  bool changes_raw_mode;     // a setting that revlist changed too
+  bool continued = false;    // a SIGCONT comes after the change
+};
+
+void PrintTo(const OtherSttyCase& c, std::ostream* os) { *os << c.name; }
+
+const OtherSttyCase kOtherSttyCases[] = {
+    {"Erase", [](termios& t) { t.c_cc[VERASE] = 0x08; }, false},
+    {"Ixany", [](termios& t) { t.c_iflag |= IXANY; }, false},
+    {"EraseThenContinue", [](termios& t) { t.c_cc[VERASE] = 0x08; }, false, true},
+    {"Echo", [](termios& t) { t.c_lflag |= ECHO; }, true},
+    // A line editor's raw mode keeps the signal keys, and CR read as NL.
+    {"LineEditor",
+     [](termios& t) {
+       t.c_lflag |= ISIG;
+       t.c_iflag |= ICRNL;
+       t.c_cc[VQUIT] = 0x1F;
+     },
+     true},
+};
+
+class OtherSttyAtTheWait : public testing::TestWithParam<OtherSttyCase> {};
+
+// Another program changes the terminal's settings during the wait. Where
+// every setting that revlist changed still holds revlist's value, the key
+// puts those back and leaves the other program's change; where it changed
+// one of them, the settings are its own, and stay as it put them.
+TEST_P(OtherSttyAtTheWait, IsKeptAndRevlistsOwnPutBackOnlyWhereTheyHold) {
+  const OtherSttyCase& c = GetParam();
+  TerminalRun run;
+  start_and_reach_the_wait(run);
+  termios changed = run.settings();
+  c.change(changed);
+  run.put_settings(changed);
+  const termios others = run.settings();
+  if (c.continued) {
+    run.send_signal(SIGCONT);
+    std::this_thread::sleep_for(milliseconds(100));
+  }
+  run.type("x");
+  expect_ended_with_zero(run);
+  if (c.changes_raw_mode) {
+    EXPECT_TRUE(same_settings(run.settings(), others)) << "the other program's settings undone";
+  } else {
+    // The settings from before, with the other program's change.
+    termios expected = run.settings_before();
+    c.change(expected);
+    EXPECT_TRUE(same_settings(run.settings(), expected)) << "left raw, or the change undone";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, OtherSttyAtTheWait, testing::ValuesIn(kOtherSttyCases),
+                         case_name<OtherSttyCase>);
+
 // The process whose pid the shell wrote to `path`, once it is revlist
 // asleep in its wait, as /proc shows it; -1 if it does not come to that.
 pid_t revlist_waiting(const std::string& path) {
@@ -609,15 +771,6 @@ INSTANTIATE_TEST_SUITE_P(Terminals, WithoutPollOnTerminals,
                          testing::Values(NoPollCase{"Blocking", false},
                                          NoPollCase{"NonBlocking", true}),
                          case_name<NoPollCase>);
-
-// How revlist starts with the system calls that terminal_faults fakes:
-// `fault` as REVLIST_FAULT takes it.
-Start with_fault(const std::string& fault) {
-  Start start;
-  start.env = {std::string("LD_PRELOAD=") + TERMINAL_FAULTS_PATH,
-               "ASAN_OPTIONS=verify_asan_link_order=0", "REVLIST_FAULT=" + fault};
-  return start;
-}
 
 struct FaultCase {
   const char* name;
