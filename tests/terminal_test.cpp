@@ -510,6 +510,8 @@ TEST_P(OtherSttyAtTheWait, IsKeptAndRevlistsOwnPutBackOnlyWhereTheyHold) {
   const OtherSttyCase& c = GetParam();
   TerminalRun run;
   start_and_reach_the_wait(run);
+  // Past the read of its raw mode, which follows the change to it.
+  EXPECT_FALSE(run.ends_within(milliseconds(200))) << "did not wait";
   termios changed = run.settings();
   c.change(changed);
   run.put_settings(changed);
