@@ -943,20 +943,6 @@ TEST(InputAtTheWait, APseudoTerminalsMasterDoesNotStopIt) {
   EXPECT_TRUE(run.settings_as_before());
 }
 
-// The one child of `parent`, as /proc shows it; -1 if it has none within 30 s.
-pid_t only_child_of(pid_t parent) {
-  const std::string path =
-      "/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children";
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < deadline) {
-    pid_t child = -1;
-    std::ifstream(path) >> child;
-    if (child > 0) return child;
-    std::this_thread::sleep_for(milliseconds(10));
-  }
-  return -1;
-}
-
 // Whether the command `argv` runs and ends with status 0.
 bool succeeds(std::vector<const char*> argv) {
   argv.push_back(nullptr);
@@ -971,6 +957,109 @@ bool succeeds(std::vector<const char*> argv) {
   int status = 0;
   return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
          WEXITSTATUS(status) == 0;
+}
+
+struct DamagedLocaleCase {
+  const char* name;
+  const char* damaged;  // what is cut short: "folder" (LOCPATH's), "archive", or nothing
+  std::string message;  // after "cannot load the locale ru_RU.KOI8-R: ", with FOLDER for the folder
+};
+
+void PrintTo(const DamagedLocaleCase& c, std::ostream* os) { *os << c.name; }
+
+class DamagedLocale : public testing::TestWithParam<DamagedLocaleCase> {
+ protected:
+  void SetUp() override { ASSERT_TRUE(folder_.made()); }
+  [[nodiscard]] const ScratchFolder& folder() const { return folder_; }
+
+ private:
+  ScratchFolder folder_;
+};
+
+// The start of glibc's locale archive, which lists its locales but holds
+// none of them; garbage where there is no archive.
+void write_cut_archive(const std::string& path) {
+  std::ifstream archive("/usr/lib/locale/locale-archive", std::ios::binary);
+  std::string start(4096, 'x');
+  archive.read(start.data(), static_cast<std::streamsize>(start.size()));
+  std::ofstream(path, std::ios::binary) << start;
+}
+
+// LC_ALL=ru_RU.KOI8-R, where the locale is there but cannot be loaded: in
+// a damaged locale folder that LOCPATH names, or a damaged locale archive
+// (cut short, as a full disk leaves it during locale-gen). The labels come
+// in UTF-8, and after the key revlist says why, with status 1. A folder
+// that does not hold the locale is no failure.
+TEST_P(DamagedLocale, IsReportedAfterTheWaitWithStatusOne) {
+  const DamagedLocaleCase& c = GetParam();
+  Start start;
+  start.locale = "ru_RU.KOI8-R";
+  std::string message = c.message;
+  if (std::string(c.damaged) == "archive") {
+    if (geteuid() != 0)
+      GTEST_SKIP() << "unshare --mount, to damage the archive for revlist, needs root";
+    if (!succeeds({"unshare", "--mount", "true"})) {
+      GTEST_SKIP() << "unshare --mount does not run here (util-linux, and a mount namespace)";
+    }
+    write_cut_archive(folder().path("archive"));
+    // The archive as revlist sees it, and under emulation the target's,
+    // which qemu -L looks in first.
+    std::string archives = "/usr/lib/locale/locale-archive";
+    const std::vector<std::string> words = emulator_command();
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+      if (words[i] == "-L") archives += " " + words[i + 1] + "/usr/lib/locale/locale-archive";
+    }
+    start.shell_command = "exec unshare --mount sh -c 'for a in " + archives +
+                          "; do if [ -e $a ]; then mount --bind " + folder().path("archive") +
+                          " $a || exit 125; fi; done; exec $REVLIST_EMULATOR \"$REVLIST\"'";
+  } else {
+    const std::string locale_folder = folder().path("ru_RU.KOI8-R");
+    if (std::string(c.damaged) == "folder") {
+      std::filesystem::create_directory(locale_folder);
+      std::ofstream(locale_folder + "/LC_CTYPE") << "not a locale";
+    }
+    start.env = {"LOCPATH=" + folder().path()};
+    const std::size_t at = message.find("FOLDER");
+    if (at != std::string::npos) message.replace(at, 6, locale_folder);
+  }
+  TerminalRun run(start);
+  start_and_reach_the_wait(run);  // in UTF-8
+  EXPECT_FALSE(run.ends_within(milliseconds(200))) << "did not wait";
+  EXPECT_EQ(run.screen(milliseconds(0)).find("revlist:"), std::string::npos)
+      << "reported before the key";
+  run.type("x");
+  const int status = run.wait_for_end();
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  if (message.empty()) {
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(run.screen(milliseconds(200)).find("revlist:"), std::string::npos);
+  } else {
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string said = "revlist: cannot load the locale ru_RU.KOI8-R: " + message + "\r\n";
+    EXPECT_NE(run.screen(std::chrono::seconds(5), said).find(said), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, DamagedLocale,
+    testing::Values(DamagedLocaleCase{"InTheFolderOfLocpath", "folder", "FOLDER is damaged"},
+                    DamagedLocaleCase{"NotInTheFolderOfLocpath", "", ""},
+                    DamagedLocaleCase{"InTheArchive", "archive",
+                                      "/usr/lib/locale/locale-archive is damaged"}),
+    case_name<DamagedLocaleCase>);
+
+// The one child of `parent`, as /proc shows it; -1 if it has none within 30 s.
+pid_t only_child_of(pid_t parent) {
+  const std::string path =
+      "/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    pid_t child = -1;
+    std::ifstream(path) >> child;
+    if (child > 0) return child;
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  return -1;
 }
 
 class SignalToANamespacesFirstProcess : public testing::TestWithParam<SignalCase> {};
