@@ -15,6 +15,9 @@
 //           each with standard input NUL and standard output the file OUTPUT:
 //           no key can come, and the run ends by itself with exit status 0
 //           (within the limit below)
+//   launcher new-window EXE OUTPUT
+//       revlist.exe in a console of its own whose window shows
+//       (CREATE_NEW_CONSOLE): it waits
 //   launcher hidden-shared-window EXE OUTPUT
 //       revlist.exe asked to hide its window (SW_HIDE) in this console,
 //       which another process (this one) shares, with the same handles:
@@ -332,16 +335,15 @@ int check_version(const wchar_t* exe, const std::vector<std::wstring>& expected)
 int wmain(int argc, wchar_t** argv) {
   const std::vector<std::wstring> args(argv + 1, argv + argc);
   const std::pair<const wchar_t*, Start> starts[] = {
-      {L"no-window", {CREATE_NO_WINDOW, false}},
-      {L"no-console", {DETACHED_PROCESS, false}},
-      {L"hidden-window", {CREATE_NEW_CONSOLE, true}},
-      {L"hidden-shared-window", {0, true}},
+      {L"no-window", {CREATE_NO_WINDOW, false}},      {L"no-console", {DETACHED_PROCESS, false}},
+      {L"hidden-window", {CREATE_NEW_CONSOLE, true}}, {L"hidden-shared-window", {0, true}},
+      {L"new-window", {CREATE_NEW_CONSOLE, false}},
   };
   for (const auto& [name, start] : starts) {
     if (args.size() == 3 && args[0] == name) {
       HANDLE output = inheritable(argv[3], GENERIC_WRITE, CREATE_ALWAYS);
       // A console that another process shares can take a key from it.
-      return run_without_keyboard(argv[2], output, start, start.flags == 0);
+      return run_without_keyboard(argv[2], output, start, !start.hidden || start.flags == 0);
     }
   }
   if (args.size() == 2 && args[0] == L"hidden-console") return run_in_hidden_console(argv[2]);
@@ -351,7 +353,8 @@ int wmain(int argc, wchar_t** argv) {
   }
   std::fprintf(
       stderr,
-      "usage: launcher no-window|no-console|hidden-window|hidden-shared-window EXE OUTPUT\n"
+      "usage: launcher no-window|no-console|hidden-window|new-window|hidden-shared-window\n"
+      "           EXE OUTPUT\n"
       "       launcher hidden-console|ctrl-c EXE\n"
       "       launcher version EXE NAME=VALUE...\n");
   return 2;
