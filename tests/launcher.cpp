@@ -165,6 +165,7 @@ HANDLE inheritable(const wchar_t* path, DWORD access, DWORD creation) {
 struct Start {
   DWORD flags;
   bool hidden;  // STARTF_USESHOWWINDOW with SW_HIDE
+  bool waits;   // for a key that can come; or it ends by itself
 };
 
 // Whether revlist.exe still runs, waiting, a while after its start.
@@ -180,8 +181,8 @@ bool still_waits(const Child& child) {
 }
 
 // revlist.exe with standard input NUL and standard output `output`: it ends
-// by itself with exit status 0, or, with `waits`, it waits.
-int run_without_keyboard(const wchar_t* exe, HANDLE output, Start start, bool waits = false) {
+// by itself with exit status 0, or it waits, as `start` says.
+int run_without_keyboard(const wchar_t* exe, HANDLE output, Start start) {
   HANDLE nul = inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
   if (nul == INVALID_HANDLE_VALUE || output == INVALID_HANDLE_VALUE) return 1;
   STARTUPINFOW startup = startup_info();
@@ -195,7 +196,7 @@ int run_without_keyboard(const wchar_t* exe, HANDLE output, Start start, bool wa
   }
   const Child child(exe, start.flags, startup);
   CloseHandle(nul);
-  const bool ended = child.started() && (waits ? still_waits(child) : expect_status_0(child));
+  const bool ended = child.started() && (start.waits ? still_waits(child) : expect_status_0(child));
   LARGE_INTEGER size = {};
   GetFileSizeEx(output, &size);
   std::printf("standard output got %lld bytes\n", size.QuadPart);
@@ -342,8 +343,7 @@ int wmain(int argc, wchar_t** argv) {
   for (const auto& [name, start] : starts) {
     if (args.size() == 3 && args[0] == name) {
       HANDLE output = inheritable(argv[3], GENERIC_WRITE, CREATE_ALWAYS);
-      // A console that another process shares can take a key from it.
-      return run_without_keyboard(argv[2], output, start, !start.hidden || start.flags == 0);
+      return run_without_keyboard(argv[2], output, start);
     }
   }
   if (args.size() == 2 && args[0] == L"hidden-console") return run_in_hidden_console(argv[2]);
