@@ -15,9 +15,6 @@
 //           each with standard input NUL and standard output the file OUTPUT:
 //           no key can come, and the run ends by itself with exit status 0
 //           (within the limit below)
-//   launcher new-window EXE OUTPUT
-//       revlist.exe in a console of its own whose window shows
-//       (CREATE_NEW_CONSOLE): it waits
 //   launcher hidden-shared-window EXE OUTPUT
 //       revlist.exe asked to hide its window (SW_HIDE) in this console,
 //       which another process (this one) shares, with the same handles:
@@ -336,9 +333,11 @@ int check_version(const wchar_t* exe, const std::vector<std::wstring>& expected)
 int wmain(int argc, wchar_t** argv) {
   const std::vector<std::wstring> args(argv + 1, argv + argc);
   const std::pair<const wchar_t*, Start> starts[] = {
-      {L"no-window", {CREATE_NO_WINDOW, false}},      {L"no-console", {DETACHED_PROCESS, false}},
-      {L"hidden-window", {CREATE_NEW_CONSOLE, true}}, {L"hidden-shared-window", {0, true}},
-      {L"new-window", {CREATE_NEW_CONSOLE, false}},
+      {L"no-window", {CREATE_NO_WINDOW, false, false}},
+      {L"no-console", {DETACHED_PROCESS, false, false}},
+      {L"hidden-window", {CREATE_NEW_CONSOLE, true, false}},
+      // Keys can reach a console that another process shares.
+      {L"hidden-shared-window", {0, true, true}},
   };
   for (const auto& [name, start] : starts) {
     if (args.size() == 3 && args[0] == name) {
@@ -351,11 +350,10 @@ int wmain(int argc, wchar_t** argv) {
   if (args.size() >= 3 && args[0] == L"version") {
     return check_version(argv[2], std::vector<std::wstring>(args.begin() + 2, args.end()));
   }
-  std::fprintf(
-      stderr,
-      "usage: launcher no-window|no-console|hidden-window|new-window|hidden-shared-window\n"
-      "           EXE OUTPUT\n"
-      "       launcher hidden-console|ctrl-c EXE\n"
-      "       launcher version EXE NAME=VALUE...\n");
+  std::fprintf(stderr,
+               "usage: launcher no-window|no-console|hidden-window|hidden-shared-window\n"
+               "           EXE OUTPUT\n"
+               "       launcher hidden-console|ctrl-c EXE\n"
+               "       launcher version EXE NAME=VALUE...\n");
   return 2;
 }

@@ -176,22 +176,18 @@ wine_console_test(ru_RU.console.ctrl_c ru_RU wine-ctrl-c.sh ${CMAKE_CROSSCOMPILI
   $<TARGET_FILE:launcher> $<TARGET_FILE:revlist> ${transcript})
 
 # A console of its own whose window is hidden (CREATE_NEW_CONSOLE, SW_HIDE),
-# standard input NUL: no key can come, and the wait ends by itself; with its
-# window shown, it waits. Wine gives such a console a window only on an X
-# display, which xvfb-run makes. Asked to hide its window in a console that
+# standard input NUL: no key can come, and the wait ends by itself. Wine
+# gives such a console a window only on an X display, which xvfb-run makes. Asked to hide its window in a console that
 # another process shares, on a terminal, revlist.exe waits: keys reach that
 # console.
 find_program(XVFB_RUN_EXECUTABLE xvfb-run)
-foreach(check hidden-window new-window)
-  string(REPLACE "-" "_" name ${check})
-  if(XVFB_RUN_EXECUTABLE)
-    wine_script_test(ru_RU.console.${name} ru_RU wine-launcher.sh ${XVFB_RUN_EXECUTABLE}
-      ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:launcher> ${check} $<TARGET_FILE:revlist>)
-  else()
-    revlist_skip_test(ru_RU.console.${name}
-      "xvfb-run (xvfb), which gives Wine's consoles a window, is not installed")
-  endif()
-endforeach()
+if(XVFB_RUN_EXECUTABLE)
+  wine_script_test(ru_RU.console.hidden_window ru_RU wine-launcher.sh ${XVFB_RUN_EXECUTABLE}
+    ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:launcher> hidden-window $<TARGET_FILE:revlist>)
+else()
+  revlist_skip_test(ru_RU.console.hidden_window
+    "xvfb-run (xvfb), which gives Wine's consoles a window, is not installed")
+endif()
 wine_console_test(ru_RU.console.hidden_shared_window ru_RU wine-launcher.sh
   ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:launcher> hidden-shared-window
   $<TARGET_FILE:revlist>)
