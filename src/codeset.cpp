@@ -60,10 +60,12 @@ std::string with_errno(int error) { return std::strerror(error); }
 // Whether a locale folder holds `name`, as given or normalised, as glibc
 // looks for it there: a locale that newlocale could not load.
 bool folder_holds(const std::string& folder, std::string_view name) {
-  for (const std::string& variant : {std::string(name), normalized_locale_name(name)}) {
-    if (access((folder + "/" + variant + "/LC_CTYPE").c_str(), F_OK) == 0) return true;
-  }
-  return false;
+  const std::string variants[] = {std::string(name), normalized_locale_name(name)};
+  return std::any_of(std::begin(variants), std::end(variants), [&](const std::string& variant) {
+    std::string path = folder;
+    path.append("/").append(variant).append("/LC_CTYPE");
+    return access(path.c_str(), F_OK) == 0;
+  });
 }
 
 // Why the locale archive could not give `name`: empty where it is not in
@@ -142,6 +144,8 @@ std::string normalized_locale_name(std::string_view name) {
   return std::string(name.substr(0, dot + 1)) + codeset + std::string(name.substr(at));
 }
 
+// The archive's bytes and a locale's name, which no call mixes up.
+// NOLINTNEXTLINE(bugprone-easily-swappable-parameters)
 InArchive find_in_archive(std::string_view archive, std::string_view name) {
   if (archive.size() < kHeaderWords * sizeof(std::uint32_t) ||
       header_word(archive, kMagicWord) != kArchiveMagic) {

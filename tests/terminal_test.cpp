@@ -990,18 +990,14 @@ void write_cut_archive(const std::string& path) {
 // (cut short, as a full disk leaves it during locale-gen). The labels come
 // in UTF-8, and after the key revlist says why, with status 1. A folder
 // that does not hold the locale is no failure.
-TEST_P(DamagedLocale, IsReportedAfterTheWaitWithStatusOne) {
-  const DamagedLocaleCase& c = GetParam();
+// How revlist starts for the case `c`, with the locale's folder or archive
+// damaged in `folder`; `message` gets the folder's path in place of FOLDER.
+Start start_with_damage(const DamagedLocaleCase& c, const ScratchFolder& folder,
+                        std::string& message) {
   Start start;
   start.locale = "ru_RU.KOI8-R";
-  std::string message = c.message;
   if (std::string(c.damaged) == "archive") {
-    if (geteuid() != 0)
-      GTEST_SKIP() << "unshare --mount, to damage the archive for revlist, needs root";
-    if (!succeeds({"unshare", "--mount", "true"})) {
-      GTEST_SKIP() << "unshare --mount does not run here (util-linux, and a mount namespace)";
-    }
-    write_cut_archive(folder().path("archive"));
+    write_cut_archive(folder.path("archive"));
     // The archive as revlist sees it, and under emulation the target's,
     // which qemu -L looks in first.
     std::string archives = "/usr/lib/locale/locale-archive";
@@ -1010,34 +1006,60 @@ TEST_P(DamagedLocale, IsReportedAfterTheWaitWithStatusOne) {
       if (words[i] == "-L") archives += " " + words[i + 1] + "/usr/lib/locale/locale-archive";
     }
     start.shell_command = "exec unshare --mount sh -c 'for a in " + archives +
-                          "; do if [ -e $a ]; then mount --bind " + folder().path("archive") +
+                          "; do if [ -e $a ]; then mount --bind " + folder.path("archive") +
                           " $a || exit 125; fi; done; exec $REVLIST_EMULATOR \"$REVLIST\"'";
-  } else {
-    const std::string locale_folder = folder().path("ru_RU.KOI8-R");
-    if (std::string(c.damaged) == "folder") {
-      std::filesystem::create_directory(locale_folder);
-      std::ofstream(locale_folder + "/LC_CTYPE") << "not a locale";
-    }
-    start.env = {"LOCPATH=" + folder().path()};
-    const std::size_t at = message.find("FOLDER");
-    if (at != std::string::npos) message.replace(at, 6, locale_folder);
+    return start;
   }
-  TerminalRun run(start);
+  const std::string locale_folder = folder.path("ru_RU.KOI8-R");
+  if (std::string(c.damaged) == "folder") {
+    std::filesystem::create_directory(locale_folder);
+    std::ofstream(locale_folder + "/LC_CTYPE") << "not a locale";
+  }
+  start.env = {"LOCPATH=" + folder.path()};
+  const std::size_t at = message.find("FOLDER");
+  if (at != std::string::npos) message.replace(at, 6, locale_folder);
+  return start;
+}
+
+// Why the locale archive cannot be damaged for revlist here; empty where
+// it can.
+std::string archive_cannot_be_damaged() {
+  if (geteuid() != 0) return "unshare --mount, to damage the archive for revlist, needs root";
+  if (!succeeds({"unshare", "--mount", "true"})) {
+    return "unshare --mount does not run here (util-linux, and a mount namespace)";
+  }
+  return {};
+}
+
+// After the key: status 1 and `message` said, or where it is empty status 0
+// and nothing said.
+void expect_said_after_the_key(TerminalRun& run, const std::string& message) {
+  run.type("x");
+  const int status = run.wait_for_end();
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), message.empty() ? 0 : 1);
+  const std::string said =
+      message.empty() ? "revlist:"
+                      : "revlist: cannot load the locale ru_RU.KOI8-R: " + message + "\r\n";
+  const bool shown =
+      run.screen(message.empty() ? milliseconds(200) : milliseconds(5000), said).find(said) !=
+      std::string::npos;
+  EXPECT_EQ(shown, !message.empty()) << run.screen(milliseconds(0));
+}
+
+TEST_P(DamagedLocale, IsReportedAfterTheWaitWithStatusOne) {
+  const DamagedLocaleCase& c = GetParam();
+  if (std::string(c.damaged) == "archive") {
+    const std::string reason = archive_cannot_be_damaged();
+    if (!reason.empty()) GTEST_SKIP() << reason;
+  }
+  std::string message = c.message;
+  TerminalRun run(start_with_damage(c, folder(), message));
   start_and_reach_the_wait(run);  // in UTF-8
   EXPECT_FALSE(run.ends_within(milliseconds(200))) << "did not wait";
   EXPECT_EQ(run.screen(milliseconds(0)).find("revlist:"), std::string::npos)
       << "reported before the key";
-  run.type("x");
-  const int status = run.wait_for_end();
-  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-  if (message.empty()) {
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(run.screen(milliseconds(200)).find("revlist:"), std::string::npos);
-  } else {
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    const std::string said = "revlist: cannot load the locale ru_RU.KOI8-R: " + message + "\r\n";
-    EXPECT_NE(run.screen(std::chrono::seconds(5), said).find(said), std::string::npos);
-  }
+  expect_said_after_the_key(run, message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
