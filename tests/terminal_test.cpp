@@ -1015,7 +1015,9 @@ Start start_with_damage(const DamagedLocaleCase& c, const ScratchFolder& folder,
     std::filesystem::create_directory(locale_folder);
     std::ofstream(locale_folder + "/LC_CTYPE") << "not a locale";
   }
-  start.env = {"LOCPATH=" + folder.path()};
+  // glibc's newlocale keeps its copy of LOCPATH when it fails, which
+  // LeakSanitizer would report as revlist's.
+  start.env = {"LOCPATH=" + folder.path(), "ASAN_OPTIONS=detect_leaks=0"};
   const std::size_t at = message.find("FOLDER");
   if (at != std::string::npos) message.replace(at, 6, locale_folder);
   return start;
