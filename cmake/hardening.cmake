@@ -2,26 +2,19 @@
 # distribution hardens its packages: stack protector, fortified C library
 # calls, stack clash protection, control-flow protection (x86) or branch
 # protection (AArch64) where the target has it, read-only relocations bound
-# at start. Each flag is checked, so a compiler or target without one
-# builds without it. A distribution's build
+# at start. Each flag is checked (cmake/flags.cmake), so a compiler or target
+# without one builds without it. A distribution's build
 # (CMAKE_BUILD_TYPE None) gets the distribution's flags alone; Windows gets
 # what its linker gives an .exe by default.
 include_guard(GLOBAL)
-include(CheckCXXCompilerFlag)
 include(CheckCXXSourceCompiles)
-include(${CMAKE_CURRENT_LIST_DIR}/link.cmake)  # revlist_check_linker_flag
+include(${CMAKE_CURRENT_LIST_DIR}/flags.cmake)
 
 if(NOT WIN32 AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
 
-  foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection
-      -mbranch-protection=standard)
-    string(MAKE_C_IDENTIFIER "REVLIST_COMPILER_TAKES${flag}" supported)
-    check_cxx_compiler_flag(${flag} ${supported})
-    if(${supported})
-      add_compile_options($<${optimised}:${flag}>)
-    endif()
-  endforeach()
+  revlist_add_flags_taken(COMPILE IF ${optimised}
+    -fstack-protector-strong -fstack-clash-protection -fcf-protection -mbranch-protection=standard)
 
   # Level 3 where the compiler knows the sizes of dynamic objects. The
   # compiler's own default (some define one) is replaced, not redefined.
@@ -36,11 +29,5 @@ if(NOT WIN32 AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   endif()
   add_compile_options($<${optimised}:-U_FORTIFY_SOURCE> $<${optimised}:-D_FORTIFY_SOURCE=${fortify}>)
 
-  foreach(flag -Wl,-z,relro -Wl,-z,now)
-    string(MAKE_C_IDENTIFIER "REVLIST_LINKER_ACTS_ON${flag}" supported)
-    revlist_check_linker_flag(${flag} ${supported})
-    if(${supported})
-      add_link_options($<${optimised}:${flag}>)
-    endif()
-  endforeach()
+  revlist_add_flags_taken(LINK IF ${optimised} -Wl,-z,relro -Wl,-z,now)
 endif()

@@ -135,19 +135,13 @@ if(REVLIST_DEBIAN_ARCHITECTURE)  # built for another processor: cmake/debian-cro
   string(APPEND REVLIST_ARCHIVE_FOLDER -${REVLIST_DEBIAN_ARCHITECTURE})
 endif()
 # Its README says what the program runs on: the processor, and the oldest
-# glibc with every version the program needs (package.reproducible.* checks
-# it against readelf -V): GLIBC_2.35 of its symbols, and GLIBC_ABI_DT_RELR,
-# glibc 2.36, where the linker packs its relocations (cmake/link.cmake;
-# Debian 12's does for x86-64, not for arm64 or s390x).
+# glibc it runs on, which cmake/package-programs.cmake reads from the
+# program as cpack packs it.
 set(REVLIST_ARCHIVE_PROCESSOR x86-64)
 if(REVLIST_DEBIAN_ARCHITECTURE)
   set(REVLIST_ARCHIVE_PROCESSOR ${REVLIST_DEBIAN_ARCHITECTURE})
 endif()
-if(REVLIST_LINKER_ACTS_ON_Wl__z_pack_relative_relocs)
-  set(REVLIST_ARCHIVE_GLIBC 2.36)
-else()
-  set(REVLIST_ARCHIVE_GLIBC 2.35)
-endif()
+set(REVLIST_GLIBC_FLOOR "@REVLIST_GLIBC_FLOOR@")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/archive-readme.txt ${CMAKE_BINARY_DIR}/README @ONLY)
 install(TARGETS revlist RUNTIME DESTINATION ${REVLIST_ARCHIVE_FOLDER}/bin
   COMPONENT archive EXCLUDE_FROM_ALL)

@@ -1,20 +1,11 @@
 # How revlist is linked: the runtime it carries, and what keeps its start
 # cheap.
 include_guard(GLOBAL)
-include(CheckLinkerFlag)
+include(${CMAKE_CURRENT_LIST_DIR}/flags.cmake)
 
 # A Windows user gets one self-contained .exe; elsewhere the system's own
 # C++ runtime is the natural choice.
 option(REVLIST_STATIC_RUNTIME "Link the C++ and GCC runtimes statically" ${WIN32})
-
-# revlist_check_linker_flag(FLAG VARIABLE): whether the linker takes FLAG
-# without a warning. Linkers that do not know a value of -z (GNU ld, lld 14 for
-# pack-relative-relocs) only warn, and check_linker_flag alone takes that
-# for a yes: warnings are made fatal for the check.
-function(revlist_check_linker_flag flag variable)
-  check_linker_flag(CXX "-Wl,--fatal-warnings;${flag}" ${variable})
-  set(${variable} ${${variable}} PARENT_SCOPE)
-endfunction()
 
 if(REVLIST_STATIC_RUNTIME)
   if(MSVC)
@@ -25,16 +16,11 @@ if(REVLIST_STATIC_RUNTIME)
   else()
     # iconv loads its converters at run time, so libc stays shared.
     add_link_options(-static-libstdc++ -static-libgcc)
-    # The C++ runtime linked in brings code that no run calls, and thousands
-    # of relative relocations that every start applies: drop the first, and
-    # pack the second.
-    foreach(flag -Wl,--gc-sections -Wl,-z,pack-relative-relocs)
-      string(MAKE_C_IDENTIFIER "REVLIST_LINKER_ACTS_ON${flag}" supported)
-      revlist_check_linker_flag("${flag}" ${supported})
-      if(${supported})
-        add_link_options(${flag})
-      endif()
-    endforeach()
+    # The C++ runtime linked in brings code that no run calls: dropped. Its
+    # thousands of relative relocations are not packed
+    # (-z pack-relative-relocs): that saves 10 thousand instructions a run
+    # (bench/README.md), and needs glibc 2.36.
+    revlist_add_flags_taken(LINK -Wl,--gc-sections)
   endif()
 endif()
 

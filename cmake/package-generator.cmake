@@ -5,8 +5,9 @@
 # cpack's own source packages (make package_source) would pack the folder
 # as it is, build tree and all: the source archive is made from the commit.
 if(CPACK_INSTALLED_DIRECTORIES)
-  message(FATAL_ERROR "the source archive is made by tools/package source, "
-    "from the commit's tracked files (git archive)")
+  message(FATAL_ERROR "make package_source makes no source archive: run tools/package "
+    "source, which makes it from the commit's tracked files (git archive). cpack then says "
+    "that it cannot initialize its generator: that is this stop")
 endif()
 
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)

@@ -1,17 +1,9 @@
 # Run by cpack on what it installed, before it packs it, for each program
 # (ELF file) there: its .comment section (the compilers' names and versions,
-# which no run reads) removed; and for the .deb, Depends from dpkg-shlibdeps
-# with the C library's version raised to the one the program needs.
-#
-# dpkg-shlibdeps finds the version from the symbols that the program takes
-# from the C library; a version that the program needs without a symbol
-# (GLIBC_ABI_DT_RELR, of -z pack-relative-relocs) Debian 12's misses. So the
-# version needs are read from the program itself, with readelf -V, and each
-# one is given a glibc version; one that is not known stops the packaging.
-
-# The glibc release that brought each version the program can need without
-# a symbol; GLIBC_2.X is X's own.
-set(glibc_abi_versions GLIBC_ABI_DT_RELR=2.36)
+# which no run reads) removed; the oldest glibc it runs on read from it
+# (readelf -V), which the .tar.gz's README says; and for the .deb, Depends
+# from dpkg-shlibdeps with the C library's version raised to that glibc.
+# That floor is made here alone, from the program as it is packed.
 
 foreach(tool READELF OBJCOPY)
   if(NOT EXISTS "${CPACK_REVLIST_${tool}}")
@@ -21,7 +13,9 @@ foreach(tool READELF OBJCOPY)
 endforeach()
 
 # revlist_glibc_floor(PROGRAM VARIABLE): the oldest glibc that has every
-# version PROGRAM needs from it; empty if it needs none.
+# version PROGRAM needs from it (GLIBC_2.X is glibc 2.X's); empty if it needs
+# none. A version that is not a release's (GLIBC_ABI_DT_RELR, of
+# -z pack-relative-relocs) stops the packaging: dpkg-shlibdeps would miss it.
 function(revlist_glibc_floor program variable)
   execute_process(COMMAND ${CPACK_REVLIST_READELF} -V -W ${program}
     OUTPUT_VARIABLE versions RESULT_VARIABLE failed)
@@ -34,17 +28,8 @@ function(revlist_glibc_floor program variable)
   foreach(name ${names})
     string(REPLACE "Name: GLIBC_" "" version "${name}")
     if(NOT version MATCHES "^[0-9.]+$")
-      set(abi_version "")
-      foreach(known ${glibc_abi_versions})
-        if(known MATCHES "^GLIBC_${version}=(.*)$")
-          set(abi_version ${CMAKE_MATCH_1})
-        endif()
-      endforeach()
-      if(NOT abi_version)
-        message(FATAL_ERROR "${program} needs GLIBC_${version}, for which "
-          "cmake/package-programs.cmake knows no glibc version: add it there")
-      endif()
-      set(version ${abi_version})
+      message(FATAL_ERROR "${program} needs GLIBC_${version}, which is no glibc release's "
+        "version: its floor cannot be said")
     endif()
     if(version VERSION_GREATER floor)
       set(floor ${version})
@@ -72,7 +57,32 @@ foreach(program ${programs})
   endif()
 endforeach()
 
-if(NOT CPACK_GENERATOR STREQUAL "DEB" OR NOT programs)
+if(NOT programs)
+  return()
+endif()
+set(floor "")
+foreach(program ${programs})
+  revlist_glibc_floor(${program} needed)
+  if(needed VERSION_GREATER floor)
+    set(floor ${needed})
+  endif()
+endforeach()
+
+# The .tar.gz's README (cmake/archive-readme.txt) says it.
+if(CPACK_GENERATOR STREQUAL "TGZ")
+  if(NOT floor)
+    message(FATAL_ERROR "the programs need no glibc version: the README cannot say which they need")
+  endif()
+  set(readmes ${files})
+  list(FILTER readmes INCLUDE REGEX "/README$")
+  foreach(readme ${readmes})
+    file(READ "${readme}" text)
+    string(REPLACE "@REVLIST_GLIBC_FLOOR@" "${floor}" text "${text}")
+    file(WRITE "${readme}" "${text}")
+  endforeach()
+endif()
+
+if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
 
@@ -94,14 +104,6 @@ if(failed)
 endif()
 string(REGEX REPLACE "^.*shlibs:Depends=" "" shlibdeps "${shlibdeps}")
 string(STRIP "${shlibdeps}" shlibdeps)
-
-set(floor "")
-foreach(program ${programs})
-  revlist_glibc_floor(${program} needed)
-  if(needed VERSION_GREATER floor)
-    set(floor ${needed})
-  endif()
-endforeach()
 
 # The C library's package (libc6 on most architectures, libc6.1, libc0.1,
 # libc0.3 on others) at that version or later.

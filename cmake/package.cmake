@@ -15,6 +15,9 @@ waits for one key.")
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/package-generator.cmake)
+# make package_source stops at once (cmake/package-generator.cmake), with
+# one generator to name, the format of tools/package source.
+set(CPACK_SOURCE_GENERATOR TGZ)
 
 # Whatever the packager's umask, the directories in a package are
 # rwxr-xr-x, so that another user can run what root unpacked; and the

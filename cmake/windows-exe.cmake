@@ -5,7 +5,8 @@
 
 # The oldest Windows that has every function revlist.exe imports: Vista
 # (6.0), for GetTickCount64 (the threads runtime of MinGW-w64 calls it);
-# every other import is in Windows XP. README.txt names it.
+# every other import is in Windows XP. README.txt names it; the test
+# windows_minimum works it out from the imports of the built program.
 set(REVLIST_WINDOWS_MINIMUM 6.0)
 set(REVLIST_WINDOWS_MINIMUM_NAME "Windows Vista")
 

@@ -108,19 +108,41 @@ UserLocale& user_locale() {
 // kept from its end for input_failure().
 std::string kept_input_failure;
 
-// The rest of a key on a terminal, whose first byte is `first`, and what
-// comes with it.
-void read_rest_of_key(TerminalSession& input, int first) {
-  // The rest of the key comes at once; a tenth of a second without a byte
-  // ends a lone Esc or a key cut short.
+// The rest of what starts with `first` on a terminal: a key, or a report
+// that the terminal sent by itself (key.h). Whether it was a key; `ahead`
+// gets the byte read past a report, the first of what comes next, or -1.
+bool read_key_or_report(TerminalSession& input, int first, int& ahead) {
+  // The rest of a key or a report comes at once; a tenth of a second
+  // without a byte ends a lone Esc or a key cut short.
   constexpr int kPauseWithinKeyMs = 100;
-  key_length(
-      static_cast<unsigned char>(first), [&] { return input.next_byte(kPauseWithinKeyMs); },
+  std::size_t asked = 0;
+  int last = -1;
+  const KeyRead read = key_length(
+      static_cast<unsigned char>(first),
+      [&] {
+        ++asked;
+        return last = input.next_byte(kPauseWithinKeyMs);
+      },
       user_locale().converter.codeset());
-  // What came with the key, a paste most likely, is taken with it rather
-  // than left for the shell to run. A key typed after the wait is not.
-  constexpr int kGapAfterKeyMs = 30;
-  input.discard_input(kGapAfterKeyMs);
+  // Bytes after the first that the decoder asked for and did not take: at
+  // most the last one.
+  ahead = asked == read.length ? last : -1;
+  return !read.is_report;
+}
+
+// Reads keys and reports from a terminal until a key, whose first byte is
+// `first`, and what comes with it.
+void read_until_key(TerminalSession& input, int first) {
+  for (int ahead = -1; first >= 0; first = ahead >= 0 ? ahead : input.next_byte(-1)) {
+    if (read_key_or_report(input, first, ahead)) {
+      // What came with the key, a paste most likely, is taken with it
+      // rather than left for the shell to run. A key typed after the wait
+      // is not.
+      constexpr int kGapAfterKeyMs = 30;
+      input.discard_input(kGapAfterKeyMs);
+      return;
+    }
+  }
 }
 
 }  // namespace
@@ -159,7 +181,7 @@ void wait_for_key() {
   TerminalSession input(STDIN_FILENO);
   const int first = input.next_byte(-1);
   // A pipe, a file, or no input at all: one byte, or nothing, ends the wait.
-  if (first >= 0 && input.is_terminal()) read_rest_of_key(input, first);
+  if (first >= 0 && input.is_terminal()) read_until_key(input, first);
   kept_input_failure = input.finish();
 }
 

@@ -2,7 +2,8 @@
 // labels and the system's reason for a failed write show as what they are
 // whatever its code pages; output and errors redirected to a file or a pipe
 // get the OEM code page's bytes, with the C runtime's CR LF line ends. The
-// console runtime reads the key, and what comes with it is dropped.
+// console runtime waits for the key; its records that come after, and what
+// comes with it, are read and dropped.
 
 #include <conio.h>
 #include <windows.h>
@@ -13,6 +14,7 @@
 
 #include "code_page.h"
 #include "console.h"
+#include "wide_text.h"
 
 namespace {
 
@@ -180,6 +182,131 @@ BOOL WINAPI restore_input_mode(DWORD /*event*/) {
   return FALSE;
 }
 
+// Keys that type nothing by themselves: Shift, Ctrl, Alt, the Windows keys
+// and the locks. Their records are no key of their own.
+bool is_modifier(WORD key) {
+  switch (key) {
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+    case VK_LMENU:
+    case VK_RMENU:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether a key's record is that of a digit of the keypad with Alt held
+// (and not AltGr, which is Ctrl with Alt): part of a character composed by
+// its number, which comes with Alt's release. With Num Lock off
+// the keypad's digits are its arrows and the like, without the flag of the
+// separate keys.
+bool composes(const KEY_EVENT_RECORD& key) {
+  const DWORD state = key.dwControlKeyState;
+  if ((state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) == 0 ||
+      (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED | ENHANCED_KEY)) != 0) {
+    return false;
+  }
+  switch (key.wVirtualKeyCode) {
+    case VK_INSERT:
+    case VK_END:
+    case VK_DOWN:
+    case VK_NEXT:
+    case VK_LEFT:
+    case VK_CLEAR:
+    case VK_RIGHT:
+    case VK_HOME:
+    case VK_UP:
+    case VK_PRIOR:
+      return true;
+    default:
+      return key.wVirtualKeyCode >= VK_NUMPAD0 && key.wVirtualKeyCode <= VK_NUMPAD9;
+  }
+}
+
+// Whether `c` is a high (from 0xD800) or low (from 0xDC00) surrogate.
+bool is_surrogate(wchar_t c, wchar_t first) { return c >= first && c <= first + 0x3FF; }
+
+// Where the records read after the press that _getch took have got to.
+enum class Within { kKey, kComposition, kSurrogatePair, kSecondHalf, kDone };
+
+bool is_key(const INPUT_RECORD& record) {
+  return record.EventType == KEY_EVENT && !is_modifier(record.Event.KeyEvent.wVirtualKeyCode);
+}
+
+bool is_second_half(const KEY_EVENT_RECORD& key) {
+  return key.bKeyDown != FALSE && is_surrogate(key.uChar.UnicodeChar, 0xDC00);
+}
+
+// Whether `record` is the press of a key that follows this one, which ends
+// this one. In a composition every key held with Alt is part of it.
+bool is_next_key(Within within, const INPUT_RECORD& record) {
+  const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+  if (!is_key(record) || key.bKeyDown == FALSE) return false;
+  if (within == Within::kComposition) return false;
+  return !(within == Within::kSurrogatePair && is_second_half(key));
+}
+
+// Where the key has got to with `record`, read after `within`. The key's
+// release shows what it was: a digit of the keypad let go with Alt held is
+// part of a character composed by its number, which comes with Alt's
+// release; a high surrogate is the first half of a character beyond the
+// Basic Multilingual Plane, whose second half follows.
+Within after(Within within, const INPUT_RECORD& record) {
+  const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+  const bool released = is_key(record) && key.bKeyDown == FALSE;
+  switch (within) {
+    case Within::kKey:
+      if (!released) return within;
+      if (composes(key)) return Within::kComposition;
+      if (is_surrogate(key.uChar.UnicodeChar, 0xD800)) return Within::kSurrogatePair;
+      return Within::kDone;
+    case Within::kComposition: {
+      const bool alt_released =
+          record.EventType == KEY_EVENT && key.bKeyDown == FALSE && key.wVirtualKeyCode == VK_MENU;
+      return alt_released ? Within::kDone : within;
+    }
+    case Within::kSurrogatePair:
+      return record.EventType == KEY_EVENT && is_second_half(key) ? Within::kSecondHalf : within;
+    case Within::kSecondHalf:
+      return released ? Within::kDone : within;
+    case Within::kDone:
+      break;
+  }
+  return Within::kDone;
+}
+
+// How long the release of the key that ended the wait may take to come: a
+// console fed by a program may never send one.
+constexpr DWORD kReleaseMs = 500;
+
+// Reads the records that still belong to the key that _getch took, the
+// press: up to its release, and on to the end of a composition or of a
+// surrogate pair. Mouse, focus, menu and window-size records and
+// modifiers on their own are passed over.
+void complete_key(HANDLE input) {
+  Within within = Within::kKey;
+  INPUT_RECORD record;
+  DWORD count = 0;
+  while (within != Within::kDone &&
+         WaitForSingleObject(input, within == Within::kKey ? kReleaseMs : INFINITE) ==
+             WAIT_OBJECT_0 &&
+         PeekConsoleInputW(input, &record, 1, &count) != FALSE && count == 1 &&
+         !is_next_key(within, record) && ReadConsoleInputW(input, &record, 1, &count) != FALSE) {
+    within = after(within, record);
+  }
+}
+
 }  // namespace
 
 void init_console() {
@@ -193,7 +320,7 @@ std::string to_oem(const std::string& text) {
   switch (conversion()) {
     case Conversion::kUnicodeConsole:
       return to_code_page(text, CP_UTF8);  // the buffer writes it as UTF-16
-    case Conversion::kCharToOemA: {
+    case Conversion::kAnsiToOem: {
       // CharToOemA writes one byte for each byte of its source, NUL included.
       char* buffer = new char[text.size() + 1];
       CharToOemA(text.c_str(), buffer);
@@ -242,6 +369,7 @@ void wait_for_key() {
   }
   _getch();
   if (input == INVALID_HANDLE_VALUE) return;
+  complete_key(input);
   // What came with the key, the rest of a paste most likely, is read and
   // dropped rather than left for cmd.exe to run; a key typed after a pause
   // is not.

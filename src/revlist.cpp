@@ -8,6 +8,11 @@
 #include "console.h"
 #include "labels.h"
 
+// The program catches no exception of its own: one that reaches main (an
+// allocation that fails, say) ends the process through the C++ runtime,
+// as designed. clang-tidy, reading the program with libc++'s headers, says
+// that one may.
+// NOLINTNEXTLINE(bugprone-exception-escape): ended by the runtime, as above
 int main(int /*argc*/, char** /*argv*/) {
   init_console();
 

@@ -125,8 +125,9 @@ struct Streams {
   int terminal_master = -1;  // kept open so that the terminal does not hang up
   int out_pipe[2] = {-1, -1};
   int err_pipe[2] = {-1, -1};
-  int output = -1;    // for standard output: a file
-  bool full = false;  // the pipe on standard output is full until revlist waits on it
+  int output = -1;             // for standard output: a file
+  rlim_t file_size_limit = 0;  // on that file
+  bool full = false;           // the pipe on standard output is full until revlist waits on it
 };
 
 void open_input(Input in, Streams& streams) {
@@ -173,10 +174,12 @@ void open_output(Output out, Streams& streams) {
       streams.full = true;
     }
   }
-  if (out == Output::kFileTooLarge) {
+  if (out == Output::kFileTooLarge || out == Output::kFileFullInLastLine) {
     char output_template[] = "/tmp/revlist-output-XXXXXX";
     streams.output = mkstemp(output_template);
     unlink(output_template);
+    // Within the last line, which one write of it then takes only part of.
+    if (out == Output::kFileFullInLastLine) streams.file_size_limit = utf8_transcript().size() - 3;
   }
 }
 
@@ -216,12 +219,13 @@ void redirect(int fd, int target) {
     case Output::kFullNonBlockingPipe:
       redirect(streams.out_pipe[1], STDOUT_FILENO);
       break;
-    case Output::kFileTooLarge: {
+    case Output::kFileTooLarge:
+    case Output::kFileFullInLastLine: {
       redirect(streams.output, STDOUT_FILENO);
-      rlimit no_size = {};
-      getrlimit(RLIMIT_FSIZE, &no_size);
-      no_size.rlim_cur = 0;  // as `ulimit -f 0`
-      setrlimit(RLIMIT_FSIZE, &no_size);
+      rlimit size = {};
+      getrlimit(RLIMIT_FSIZE, &size);
+      size.rlim_cur = streams.file_size_limit;  // in bytes, as `ulimit -f` in KiB
+      setrlimit(RLIMIT_FSIZE, &size);
       break;
     }
     case Output::kClosed:

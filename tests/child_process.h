@@ -21,6 +21,7 @@ enum class Output {
   kNoReader,
   kFullNonBlockingPipe,  // O_NONBLOCK, and full of NUL bytes when revlist starts
   kFileTooLarge,         // a file, with the file-size limit at 0
+  kFileFullInLastLine,   // a file, with the file-size limit 3 bytes short of the transcript
 };
 
 struct Outcome {

@@ -1,12 +1,12 @@
 #!/bin/sh
 # Fails unless revlist.exe carries what Windows reads from it, as objdump
-# shows it: the subsystem and system versions of the oldest Windows it
-# starts on, the project's version as the image's, the mark of a program
+# shows it: IMAGE-VERSION as the image's version, the mark of a program
 # aware of terminal servers, a version resource, and a manifest that asks
 # for no elevation, names Windows Vista to 11, and sets no code page.
-# Usage: exe-properties.sh OBJDUMP EXE MINIMUM-WINDOWS-VERSION IMAGE-VERSION
+# (windows-minimum.sh holds its subsystem and system versions.)
+# Usage: exe-properties.sh OBJDUMP EXE IMAGE-VERSION
 set -eu
-objdump=$1 exe=$2 minimum=$3 image=$4
+objdump=$1 exe=$2 image=$3
 
 fail() { echo "$*" >&2; exit 1; }
 
@@ -14,12 +14,9 @@ headers=$("$objdump" -p "$exe")
 # field NAME: the header field NAME, a number.
 field() { printf '%s\n' "$headers" | awk -v name="$1" '$1 == name { print $2; exit }'; }
 
-for pair in Subsystem:"$minimum" OSystem:"$minimum" Image:"$image"; do
-  name=${pair%%:*} expected=${pair#*:}
-  found=$(field "Major${name}Version").$(field "Minor${name}Version")
-  [ "$found" = "$expected" ] || fail "${name} version $found, not $expected"
-  echo "${name} version $found"
-done
+found=$(field MajorImageVersion).$(field MinorImageVersion)
+[ "$found" = "$image" ] || fail "Image version $found, not $image"
+echo "Image version $found"
 
 # DllCharacteristics, one flag a line below it.
 printf '%s\n' "$headers" | sed -n '/^DllCharacteristics/,/^[^[:space:]]/p' |

@@ -21,6 +21,8 @@ TEST(FailedOutput, IsReportedAfterTheWait) {
   } cases[] = {
       {"closed", Output::kClosed, EBADF},
       {"ulimit -f 0, into a file", Output::kFileTooLarge, EFBIG},
+      // The write of the last line takes part of it; the rest fails.
+      {"a file-size limit within the last line", Output::kFileFullInLastLine, EFBIG},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

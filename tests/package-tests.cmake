@@ -39,8 +39,6 @@ find_program(GROFF_EXECUTABLE groff)
 find_program(MANDOC_EXECUTABLE mandoc)
 find_program(GIT_EXECUTABLE git)
 find_program(FAKEROOT_EXECUTABLE fakeroot)
-find_program(MINGW_CXX x86_64-w64-mingw32-g++-posix)
-find_program(AARCH64_CXX aarch64-linux-gnu-g++)
 set(deb_tools_missing "")
 if(NOT DPKG_EXECUTABLE)
   set(deb_tools_missing "dpkg is not installed")
@@ -98,6 +96,27 @@ if(CMAKE_CROSSCOMPILING)
     ${CMAKE_CURRENT_BINARY_DIR}/package-tgz ${transcript})
   set_tests_properties(package.tgz PROPERTIES ENVIRONMENT
     "LC_ALL=C.UTF-8;REVLIST_EMULATOR=${emulator}")
+  if(REVLIST_OLDEST_DEBIAN)  # a download: cmake/oldest-debian.cmake
+    if(deb_tools_missing)
+      revlist_skip_test(package.oldest_debian "${deb_tools_missing}")
+    else()
+      package_test(oldest_debian oldest-debian ${CMAKE_CPACK_COMMAND} ${package_config}
+        ${CMAKE_CURRENT_BINARY_DIR}/package-oldest-debian ${transcript} ${REVLIST_ROOTS}
+        ${REVLIST_OLDEST_DEBIAN} ${REVLIST_DEBIAN_ARCHITECTURE})
+      set_tests_properties(package.oldest_debian PROPERTIES TIMEOUT 900 ENVIRONMENT
+        "LC_ALL=C.UTF-8;REVLIST_EMULATOR=${emulator}")
+    endif()
+    # The hardening that the native build's test holds its program to,
+    # with the older C library's start files and headers.
+    if(deb_tools_missing)
+      revlist_skip_test(package.hardening "${deb_tools_missing}")
+    elseif(NOT HARDENING_CHECK_EXECUTABLE)
+      revlist_skip_test(package.hardening "hardening-check is not installed (devscripts)")
+    else()
+      package_test(hardening hardening ${CMAKE_CPACK_COMMAND} ${package_config}
+        ${CMAKE_CURRENT_BINARY_DIR}/package-hardening)
+    endif()
+  endif()
   if(NOT deb_tools_missing)
     # The target's libc6 (cmake/target-root.cmake) stands for the system's.
     set_tests_properties(package.deb PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8;\
@@ -111,8 +130,6 @@ endif()
 if(NOT DPKG_BUILDFLAGS_EXECUTABLE OR NOT HARDENING_CHECK_EXECUTABLE)
   revlist_skip_test(package.distribution_build
     "dpkg-buildflags (dpkg-dev) or hardening-check (devscripts) is not installed")
-elseif(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  revlist_skip_test(package.distribution_build "dpkg-buildflags' flags are GCC's")
 else()
   package_test(distribution_build distribution ${PROJECT_SOURCE_DIR}
     ${CMAKE_CURRENT_BINARY_DIR}/package-distribution)
@@ -142,20 +159,33 @@ else()
   set_tests_properties(package.source PROPERTIES TIMEOUT 1200 LABELS reproducible)
 endif()
 
-# Two clones, each built from scratch: slow, so each preset's is a test of
-# its own, with time for a loaded machine.
-foreach(preset release linux-arm64 windows-cross)
+# Two clones, each built from scratch: slow, so each package preset's is a
+# test of its own, with time for a loaded machine. Each needs what its
+# preset needs installed (CMakePresets.json, cmake/presets.cmake).
+include(${PROJECT_SOURCE_DIR}/cmake/presets.cmake)
+find_program(DPKG_QUERY_EXECUTABLE dpkg-query)
+revlist_presets(packagePresets shipped)
+foreach(preset ${shipped})
   set(name package.reproducible.${preset})
+  set(absent "")
+  if(DPKG_QUERY_EXECUTABLE)
+    revlist_preset_apt(${preset} needed)
+    foreach(package ${needed})
+      execute_process(COMMAND ${DPKG_QUERY_EXECUTABLE} -W "-f=\${Status}" ${package}
+        OUTPUT_VARIABLE status ERROR_QUIET)
+      if(NOT status MATCHES " ok installed$")
+        list(APPEND absent ${package})
+      endif()
+    endforeach()
+  endif()
   if(EXISTS ${PROJECT_SOURCE_DIR}/.git AND NOT GIT_EXECUTABLE)
     revlist_skip_test(${name} "git is not installed, and the source is a clone of a commit")
   elseif(NOT FAKEROOT_EXECUTABLE)
     revlist_skip_test(${name} "fakeroot is not installed: the second pack runs as a user not root")
-  elseif(preset STREQUAL "release" AND deb_tools_missing)
-    revlist_skip_test(${name} "${deb_tools_missing}")
-  elseif(preset STREQUAL "linux-arm64" AND NOT AARCH64_CXX)
-    revlist_skip_test(${name} "the cross compiler aarch64-linux-gnu-g++ is not installed")
-  elseif(preset STREQUAL "windows-cross" AND NOT MINGW_CXX)
-    revlist_skip_test(${name} "the MinGW-w64 cross compiler x86_64-w64-mingw32-g++-posix is not installed")
+  elseif(absent)
+    list(JOIN absent " " absent)
+    revlist_skip_test(${name} "the preset ${preset} needs ${absent}, which is not installed \
+(tools/install-missing ${preset})")
   else()
     package_test(reproducible.${preset} reproducible ${PROJECT_SOURCE_DIR}
       ${CMAKE_CURRENT_BINARY_DIR}/reproducible-${preset} ${preset})

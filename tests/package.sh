@@ -21,13 +21,23 @@
 #        package.sh reproducible SOURCE DIR PRESET
 #            tools/package in two copies of SOURCE's commit, in two folders,
 #            under umask 022 and 077, by root and by another user: the same
-#            bytes, every archive entry root's; for release and
-#            linux-arm64, the glibc floor of its .deb, of the README,
-#            BUILDING.md and the .tar.gz's README
+#            bytes, every archive entry root's; for a Linux preset, the
+#            glibc floor of its .deb
+#        package.sh oldest-debian CPACK CONFIG DIR TRANSCRIPT ROOTS RELEASE ARCH
+#            a download where users are: in a fresh root of the Debian
+#            RELEASE (a copy of one kept in ROOTS), the .tar.gz's program
+#            writes the transcript in C.UTF-8, ru_RU.UTF-8 and ru_RU.KOI8-R,
+#            and the .deb installs with apt, runs and is purged; for another
+#            processor than this one, under qemu-user with that release's C
+#            library for ARCH. The glibc floor that the program needs is
+#            its .deb's, its README's, and no more than BUILDING.md's
 #        package.sh source SOURCE DIR TRANSCRIPT
-#            tools/package source: one archive, the same bytes each time, the
-#            commit's tracked files in revlist-VERSION/ at the commit's time;
-#            unpacked without .git, it builds, runs and packages
+#            tools/package source: one archive, the same bytes each time
+#            (under umask 077 and 000, a second apart), the commit's tracked
+#            files in revlist-VERSION/ at the commit's time, rw-r--r-- or
+#            (git's executables and the folders) rwxr-xr-x, and no time in
+#            its gzip header; unpacked without .git, it builds, runs and
+#            packages
 #        package.sh distribution SOURCE DIR
 #            a distribution's rebuild (CMAKE_BUILD_TYPE None, dpkg-buildflags
 #            with hardening=+all) builds through a warning that the project's
@@ -70,13 +80,12 @@ check_directories() {
 }
 
 # glibc_needs PROGRAM: each glibc version that PROGRAM needs, one a line;
-# a version without a symbol as the glibc release that brought it.
+# one that is no release's number as unknown:NAME.
 glibc_needs() {
   readelf -V -W "$1" | sed -n '/Version needs section/,$ s/.*Name: GLIBC_\([^ ]*\).*/\1/p' |
     while read -r version; do
       case $version in
         [0-9]*) echo "$version" ;;
-        ABI_DT_RELR) echo 2.36 ;;
         *) echo "unknown:GLIBC_$version" ;;
       esac
     done | sort -u -V
@@ -112,10 +121,13 @@ check_glibc_floor() {
 # read from UNSTRIPPED, the same program with its symbols, whose main must
 # start with endbr64; without UNSTRIPPED it is not asked for. Branch
 # protection (BTI and PAC) is AArch64's own, though hardening-check from
-# Debian 13 on asks for it on every processor.
+# Debian 13 on asks for it on every processor. The processor is PROGRAM's,
+# which a cross build's is not this machine's.
 check_hardening() {
   not_asked=--nocfprotection
-  if [ "$(uname -m)" != aarch64 ] && hardening-check --help 2>&1 | grep -q -- --nobranchprotection; then
+  machine=$(readelf -h "$1" | sed -n 's/^ *Machine: *//p')
+  case $machine in *AArch64*) aarch64=yes ;; *) aarch64= ;; esac
+  if [ -z "$aarch64" ] && hardening-check --help 2>&1 | grep -q -- --nobranchprotection; then
     not_asked="$not_asked --nobranchprotection"
   fi
   # shellcheck disable=SC2086 # two options, or one
@@ -123,8 +135,8 @@ check_hardening() {
     { cat "$dir/hardening.log" >&2; fail "hardening-check: a feature is missing (above)"; }
   cat "$dir/hardening.log"
   [ $# -eq 2 ] || return 0
-  case $(uname -m) in
-    x86_64 | i?86)
+  case $machine in
+    *X86-64* | *80386*)
       objdump -d --disassemble=main "$2" | grep -A1 '<main>:' | grep -q endbr ||
         fail "main in $2 does not start with endbr64: not built with -fcf-protection"
       echo "main starts with endbr64 (-fcf-protection)"
@@ -364,6 +376,9 @@ case $kind in
     else
       echo "not a clone: the packages take the time of its files"
     fi
+    # The downloads' Debian root (cmake/oldest-debian.cmake), made by the
+    # first and read by the second, wherever the caller keeps its own.
+    export REVLIST_ROOTS="$dir/roots"
     # The second packs as a user of its own, where root runs this.
     packer=
     if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
@@ -385,8 +400,8 @@ case $kind in
       echo "the same bytes in both: ${package#./}, packed by root and by $who"
       case $package in *.tar.gz) check_root_owned "$first/build/$preset/packages/$package" ;; esac
     done
-    # What the release needs of the C library: the .deb says it, and so do
-    # the README, BUILDING.md and the .tar.gz's own README for the .tar.gz.
+    # What the program needs of the C library: the .deb says it (the
+    # downloads' own test, oldest-debian, holds the documents to it).
     for package in $made; do
       package=$first/build/$preset/packages/${package#./}
       case $package in
@@ -396,28 +411,90 @@ case $kind in
           [ -d "$libc6" ] || libc6=
           check_glibc_floor "$dir/deb/usr/bin/revlist" "$package" "$libc6"
           ;;
-        *.tar.gz)
-          mkdir -p "$dir/tgz" && tar -xzf "$package" -C "$dir/tgz"
-          needs=$(glibc_needs "$dir"/tgz/*/bin/revlist | tail -n 1)
-          system=$(getconf GNU_LIBC_VERSION | sed 's/^glibc //')
-          # Each says it as "for PROCESSOR Linux and needs glibc X or later".
-          case $preset in linux-arm64) processor=arm64 ;; *) processor=x86-64 ;; esac
-          for doc in "$first/README.md" "$first/BUILDING.md" "$dir"/tgz/*/README; do
-            said=$(tr -s '\n ' '  ' <"$doc" |
-              grep -o "for $processor Linux and needs glibc [0-9.]* or later" |
-              sed 's/.* glibc \([0-9.]*\) or later/\1/' | sort -u)
-            [ -n "$said" ] ||
-              fail "$doc does not say \"for $processor Linux and needs glibc X or later\" of the .tar.gz"
-            [ "$said" = "$needs" ] && { echo "$doc: needs glibc $said or later, as its program does"; continue; }
-            # Made on a newer system than the release's, the program may need more.
-            dpkg --compare-versions "$system" gt "$said" && dpkg --compare-versions "$needs" gt "$said" ||
-              fail "$doc says the .tar.gz needs glibc $said; its program needs $needs"
-            echo "$doc: glibc $said, the release's; made here on glibc $system, the program needs $needs"
-          done
-          ;;
       esac
     done
     rm -rf "$dir"
+    ;;
+  oldest-debian)
+    cpack=$2 config=$3 dir=$4 transcript=$5 roots=$6 release=$7 architecture=$8
+    top=$(cd "$(dirname "$0")/.." && pwd)
+    [ "$(id -u)" -eq 0 ] ||
+      { echo "SKIPPED: not run as root: installing a package into a Debian $release root needs chroot"; exit 0; }
+    host=$(dpkg --print-architecture)
+    architectures=$host packages=locales runner=
+    if [ "$architecture" != "$host" ]; then
+      architectures=$host,$architecture packages="locales libc6:$architecture"
+      # A qemu linked statically, which runs in the root as it is.
+      set -- ${REVLIST_EMULATOR:-}
+      [ $# -gt 0 ] || fail "REVLIST_EMULATOR names no qemu for $architecture"
+      runner=/usr/local/bin/$(basename "$1")
+    fi
+    # The root as a user installs it; kept in ROOTS, and copied for each run.
+    pristine=$roots/$release-$architecture-user
+    # shellcheck disable=SC2086 # one word per package
+    sh "$top/cmake/debian-root.sh" "$pristine" "$release" minbase "$architectures" $packages \
+      >"$dir.log" 2>&1 ||
+      { cat "$dir.log"; echo "SKIPPED: a Debian $release root could not be made here (above)"; exit 0; }
+    base=$dir
+    rm -rf "$base"
+    for generator in TGZ DEB; do
+      dir=$base/$generator
+      make_package $generator
+      eval "$(echo $generator | tr A-Z a-z)=\$package"
+    done
+    dir=$base root=$base/root
+    cp -a "$pristine" "$root"
+    [ -z "$runner" ] || cp "$1" "$root$runner"
+    in_root() { env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin "$@"; }
+    # What the program needs of the C library: its README and its .deb say
+    # it, and it is no more than BUILDING.md says of every download.
+    tar -xzf "$tgz" -C "$root/opt"
+    folder=$(basename "$tgz" .tar.gz)
+    needs=$(glibc_needs "$root/opt/$folder/bin/revlist")
+    case $needs in *unknown:*) fail "the program needs a glibc version of no release: $needs" ;; esac
+    floor=$(echo "$needs" | tail -n 1)
+    said=$(tr -s '\n ' '  ' <"$root/opt/$folder/README" | sed -n 's/.* needs glibc \([0-9.]*\) or later.*/\1/p')
+    [ "$said" = "$floor" ] || fail "the .tar.gz's README says glibc ${said:-nothing}; its program needs $floor"
+    depends=$(dpkg-deb -f "$deb" Depends)
+    [ "$depends" = "libc6 (>= $floor)" ] ||
+      fail "the .deb depends on $depends; its program needs glibc $floor: libc6 (>= $floor)"
+    promised=$(tr -s '\n ' '  ' <"$top/BUILDING.md" |
+      sed -n 's/.*every Linux download needs glibc \([0-9.]*\) or later.*/\1/p')
+    [ -n "$promised" ] || fail "BUILDING.md does not say \"every Linux download needs glibc X or later\""
+    dpkg --compare-versions "$floor" le "$promised" ||
+      fail "the program needs glibc $floor, more than BUILDING.md's $promised"
+    echo "the program needs glibc $floor, as its README and its .deb say, and BUILDING.md's $promised covers it"
+    # The transcript in each locale, made as a user makes it.
+    for locale in C.UTF-8 ru_RU.UTF-8 ru_RU.KOI8-R; do
+      case $locale in
+        C.*) ;;
+        *) in_root chroot "$root" localedef -i "${locale%%.*}" -f "${locale#*.}" "$locale" ||
+             fail "localedef could not make $locale in the Debian $release root" ;;
+      esac
+      iconv -f UTF-8 -t "${locale#*.}" "$transcript" >"$dir/expected"
+      status=0
+      in_root LC_ALL="$locale" chroot "$root" $runner "/opt/$folder/bin/revlist" </dev/null \
+        >"$dir/out" 2>"$dir/err" || status=$?
+      [ "$status" -eq 0 ] || { cat "$dir/err" >&2; fail "the .tar.gz's program ended with exit status $status in $locale"; }
+      cmp "$dir/expected" "$dir/out" || fail "the .tar.gz's program wrote another transcript in $locale"
+      echo "Debian $release, $locale: the .tar.gz's program wrote the transcript, exit status 0"
+    done
+    # apt installs the .deb, which then runs, and purges it.
+    cp "$deb" "$root/tmp/"
+    in_root DEBIAN_FRONTEND=noninteractive chroot "$root" apt-get install -y "/tmp/$(basename "$deb")" \
+      >"$dir/install.log" 2>&1 || { cat "$dir/install.log" >&2; fail "apt-get install of the .deb failed"; }
+    status=0
+    in_root LC_ALL=C.UTF-8 chroot "$root" $runner /usr/bin/revlist </dev/null >"$dir/out" 2>"$dir/err" || status=$?
+    [ "$status" -eq 0 ] || { cat "$dir/err" >&2; fail "the .deb's program ended with exit status $status"; }
+    cmp "$transcript" "$dir/out" || fail "the .deb's program wrote another transcript"
+    in_root DEBIAN_FRONTEND=noninteractive chroot "$root" apt-get purge -y revlist >"$dir/purge.log" 2>&1 ||
+      { cat "$dir/purge.log" >&2; fail "apt-get purge revlist failed"; }
+    in_root chroot "$root" dpkg -s revlist >/dev/null 2>&1 && fail "revlist is still installed after the purge"
+    for path in /usr/bin/revlist /usr/share/doc/revlist /usr/share/man/man1/revlist.1.gz; do
+      [ ! -e "$root$path" ] || fail "$path is left after the purge"
+    done
+    echo "Debian $release: apt installed $(basename "$deb"), its program wrote the transcript, and apt purged it"
+    rm -rf "$root"
     ;;
   source)
     source=$2 dir=$3 transcript=$4
@@ -434,12 +511,21 @@ case $kind in
     fi
     clone=$dir/clone
     copy_source "$source" "$clone"
-    archive=$clone/$("$clone/tools/package" source) || fail "tools/package source failed"
+    archive=$clone/$(umask 077 && "$clone/tools/package" source) || fail "tools/package source failed"
     cp "$archive" "$dir/first.tar.gz"
     rm -rf "$clone/build"
-    "$clone/tools/package" source >/dev/null || fail "tools/package source failed"
-    cmp "$dir/first.tar.gz" "$archive" || fail "two runs of tools/package source differ"
-    echo "the same bytes twice: $(basename "$archive")"
+    # A second later, so that a time of packing would differ.
+    sleep 1
+    (umask 000 && "$clone/tools/package" source >/dev/null) || fail "tools/package source failed"
+    cmp "$dir/first.tar.gz" "$archive" ||
+      fail "two runs of tools/package source differ (umask 077 and 000, a second apart)"
+    echo "the same bytes twice, under umask 077 and 000: $(basename "$archive")"
+    # The gzip header's flags and time (bytes 3 to 7): no name, and no time,
+    # where a packing time would go whatever the clock.
+    header=$(od -An -tu1 -j3 -N5 "$archive" | tr -s ' ' | sed 's/^ //; s/ $//')
+    [ "$header" = "0 0 0 0 0" ] ||
+      fail "the gzip header records a name or a time (flags and time: $header), not nothing"
+    echo "its gzip header records no name and no time"
     top=$(basename "$archive" .tar.gz)
     ls "$clone/build/source" | grep -qvx "$top.tar.gz" && fail "more than one archive in build/source"
     tar -tzf "$archive" | grep -v "^$top/" && fail "entries outside $top/ (above)"
@@ -452,6 +538,21 @@ case $kind in
       fail "entries whose time is not the commit's, $stamp (above)"
     echo "every entry has the commit's time, $stamp"
     check_root_owned "$archive"
+    # Unpacked by root, which takes the modes as they are: rwxr-xr-x for
+    # the folders and what git records as executable, rw-r--r-- for the rest.
+    git -C "$clone" ls-files -s | awk '$1 == "100755" { print $4 }' | sort >"$dir/executables"
+    tar -tvzf "$archive" | awk -v top="$top/" '
+      { name = $NF; sub("^" top, "", name) }
+      $1 == "drwxr-xr-x" && name ~ /(^|\/)$/ { next }
+      $1 == "-rwxr-xr-x" { print name > "/dev/stderr"; next }
+      $1 == "-rw-r--r--" { next }
+      { print "mode " $1 ": " name; bad = 1 }
+      END { exit bad }' 2>"$dir/archived-executables" ||
+      fail "entries whose mode is not rw-r--r-- or rwxr-xr-x (above)"
+    sort -o "$dir/archived-executables" "$dir/archived-executables"
+    diff "$dir/executables" "$dir/archived-executables" ||
+      fail "the archive's rwxr-xr-x files are not those git records as executable (above)"
+    echo "every entry is rw-r--r--, or rwxr-xr-x for the folders and git's $(wc -l <"$dir/executables") executables"
     # Unpacked anywhere, without .git: the Quick start's build and run, and
     # tools/package with an exported SOURCE_DATE_EPOCH, and without one it
     # says what it needs.
@@ -510,7 +611,8 @@ case $kind in
     # --compile-no-warning-as-error turns the switch off again.
     build errors -DCMAKE_COMPILE_WARNING_AS_ERROR=ON &&
       fail "with CMAKE_COMPILE_WARNING_AS_ERROR, the warnings of $newer did not stop the build"
-    grep -q "error: .*\[-Werror=${newer#-W}\]" "$dir/errors.log" ||
+    # GCC's word for it, or clang's.
+    grep -Eq "error: .*\[-Werror(=${newer#-W}|,$newer)\]" "$dir/errors.log" ||
       { cat "$dir/errors.log"; fail "the build with CMAKE_COMPILE_WARNING_AS_ERROR failed, but not on $newer"; }
     echo "with CMAKE_COMPILE_WARNING_AS_ERROR=ON the warnings stop the build"
     build forgiven -DCMAKE_COMPILE_WARNING_AS_ERROR=ON --compile-no-warning-as-error ||

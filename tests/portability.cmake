@@ -15,7 +15,8 @@ target_compile_definitions(terminal_test PRIVATE
   POLL_WITHOUT_TERMINALS_PATH="$<TARGET_FILE:poll_without_terminals>")
 add_dependencies(terminal_test poll_without_terminals)
 
-# The project's warnings (cmake/warnings.cmake), errors where the build's are.
+# The project's warnings (cmake/warnings.cmake), errors where the build's are;
+# the standard asked for (tests/CMakeLists.txt).
 set(warnings ${REVLIST_WARNING_FLAGS} $<$<BOOL:${CMAKE_COMPILE_WARNING_AS_ERROR}>:-Werror>)
 
 # The rest compile the sources and run the tests as the native build does,
@@ -38,7 +39,7 @@ foreach(compiler GXX CLANGXX)
   endif()
   foreach(source ${posix_sources})
     add_test(NAME portability.posix_only.${name}.${source}
-      COMMAND ${REVLIST_${compiler}} -std=c++17 -fsyntax-only ${warnings}
+      COMMAND ${REVLIST_${compiler}} ${asked} -fsyntax-only ${warnings}
         -U_GNU_SOURCE -D_POSIX_C_SOURCE=200809L -I${PROJECT_SOURCE_DIR}/src
         ${PROJECT_SOURCE_DIR}/src/${source}
       COMMAND_EXPAND_LISTS)
@@ -47,12 +48,14 @@ endforeach()
 
 # The sources that name signals, with the real-time and Linux-only ones
 # undefined, as on macOS and the BSDs.
+# By the build's compiler with the build's flags (its C++ library, say).
 set(gtest_includes "$<TARGET_PROPERTY:GTest::gtest,INTERFACE_INCLUDE_DIRECTORIES>")
+separate_arguments(cxx_flags NATIVE_COMMAND "${CMAKE_CXX_FLAGS}")
 foreach(source src/terminal_session.cpp tests/terminal_test.cpp tests/pty_session.cpp
     tests/child_process.cpp)
   get_filename_component(name ${source} NAME)
   add_test(NAME portability.without_linux_signals.${name}
-    COMMAND ${CMAKE_CXX_COMPILER} -std=c++17 -fsyntax-only ${warnings}
+    COMMAND ${CMAKE_CXX_COMPILER} ${cxx_flags} ${asked} -fsyntax-only ${warnings}
       -include ${CMAKE_CURRENT_SOURCE_DIR}/without_linux_signals.h
       -I${PROJECT_SOURCE_DIR}/src -I${CMAKE_CURRENT_SOURCE_DIR}
       "$<$<BOOL:${gtest_includes}>:-I$<JOIN:${gtest_includes},;-I>>"

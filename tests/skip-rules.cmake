@@ -103,7 +103,7 @@ add_test(NAME skips COMMAND ${CMAKE_COMMAND} -E echo "SKIPPED: the reason")
 set_tests_properties(skips PROPERTIES SKIP_REGULAR_EXPRESSION "^SKIPPED: ")
 ]=])
 file(WRITE ${check_tree}/CMakePresets.json [=[
-{"version": 2, "configurePresets": [
+{"version": 6, "configurePresets": [
   {"name": "counts", "generator": "Unix Makefiles", "binaryDir": "${sourceDir}/build/counts"},
   {"name": "no-compiler", "generator": "Unix Makefiles", "binaryDir": "${sourceDir}/build/none",
    "cacheVariables": {"CMAKE_CXX_COMPILER": "no-such-c++"}}],

@@ -16,6 +16,9 @@
 //   wait-fails              pselect with a timeout fails with EINVAL
 //   write-interrupted       the first write(2) on standard output fails
 //                           with EINTR
+//   write-takes-part        write(2) on standard output takes at most 3
+//                           bytes of what it is given, as a pipe or a
+//                           terminal under pressure may
 //   signal-with-byte        SIGTERM comes during the first read(2) on
 //                           standard input, which returns its byte all the
 //                           same
@@ -28,6 +31,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -68,6 +72,7 @@ extern "C" ssize_t write(int fd, const void* buffer, size_t count) {
     return -1;
   }
   static const auto kRealWrite = real<ssize_t (*)(int, const void*, size_t)>("write");
+  if (fd == STDOUT_FILENO && fault_is("write-takes-part")) count = std::min<size_t>(count, 3);
   return kRealWrite(fd, buffer, count);
 }
 

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +36,10 @@ constexpr milliseconds kPauseWithinKey{50};
 // kQuickNextKey after it: only reading the key to its end does both.
 constexpr milliseconds kSlowLinkPause{75};
 constexpr milliseconds kQuickNextKey{55};
+
+// How far behind its first piece the rest of a plain paste comes over ssh
+// or a slow link: 5 to 15 ms.
+constexpr milliseconds kPasteRestAfter{10};
 
 // A parameterised test's name: its case's own.
 template <typename Case>
@@ -74,9 +79,11 @@ const KeyCase kKeyCases[] = {
     {"LoneEsc", {"\x1B"}},
     // A paste is one key: none of it is left for the shell to run.
     {"Paste", {"xtouch FILE\r"}},
+    // Its rest a little later: still the key's, though it ends no key.
+    {"PasteWhoseRestComesLater", {"x", "touch FILE\r"}, 0, false, false, kPasteRestAfter},
     // Settings that would drop or alter key bytes are off during the wait.
     {"EnterWithIgncr", {"\r"}, IGNCR},
-    {"CyrillicLetterWithIstrip", {u8"Ж"}, ISTRIP},
+    {"CyrillicLetterWithIstrip", {"\xD0\x96"}, ISTRIP},  // Ж
     {"CyrillicLetterApartWithIstrip", {"\xD0", "\x96"}, ISTRIP},
     {"NonBlockingTerminal", {"x"}, 0, true},
     // No job control stops a change to a terminal that is not the
@@ -87,6 +94,14 @@ const KeyCase kKeyCases[] = {
     {"BracketedPasteWithAPause", {"\x1B[200~xtouch", " FILE\r\x1B[201~"}},
     {"ArrowUpOverASlowLink", {"\x1B", "[A"}, 0, false, false, kSlowLinkPause},
     {"CyrillicLetterOverASlowLink", {"\xD0", "\x96"}, 0, false, false, kSlowLinkPause},
+    // Keys in the shape of a report end the wait as keys: kitty's CSI-u,
+    // modifyOtherKeys, and Shift-F3, which looks like a cursor report.
+    {"KittyLetter", {"\x1B[97u"}},
+    {"ModifyOtherKeysCtrlA", {"\x1B[27;5;97~"}},
+    {"ShiftF3", {"\x1B[1;2R"}},
+    // A report glued to a key ends the wait at the key, in either order.
+    {"LetterAfterAFocusReport", {"\x1B[Ix"}},
+    {"LetterBeforeAMouseReport", {"x\x1B[<0;12;5M"}},
 };
 
 void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
@@ -128,11 +143,31 @@ const NextKeyCase kNextKeyCases[] = {
     {"CyrillicLetterApart", "C.UTF-8", {"\xD0", "\x96"}},
     {"CyrillicLetterInKoi8r", "ru_RU.KOI8-R", {"\xD7"}},  // в, a lead byte in UTF-8
     {"LetterThenTypingAtOnce", "C.UTF-8", {"x"}, kQuickNextKey},
+    // A Hebrew letter, which CP1255's decoder holds back for a point that
+    // may follow, is whole as it comes.
+    {"HebrewLetterInCp1255", "yi_US.CP1255", {"\xF4"}, kQuickNextKey},
+    {"RxvtShiftDelete", "C.UTF-8", {"\x1B[3$"}, kQuickNextKey},
+    {"FocusReportThenLetter", "C.UTF-8", {"\x1B[O", "x"}},
 };
 
 void PrintTo(const NextKeyCase& c, std::ostream* os) { *os << c.name; }
 
 class KeyAfterTheWait : public testing::TestWithParam<NextKeyCase> {};
+
+// start_and_reach_the_wait in any locale: one whose codeset lacks the
+// labels' letters shows each as '?', and the letters' line ends the run.
+void reach_the_wait_in(TerminalRun& run, const std::string& locale) {
+  try {
+    screen_transcript(locale);
+  } catch (const std::runtime_error&) {
+    ASSERT_TRUE(run.started());
+    EXPECT_NE(run.screen(std::chrono::seconds(30), "JIHGFEDCBA").find("JIHGFEDCBA"),
+              std::string::npos);
+    ASSERT_TRUE(run.waiting_for_key());
+    return;
+  }
+  start_and_reach_the_wait(run, locale);
+}
 
 TEST_P(KeyAfterTheWait, IsLeftForTheShell) {
   const NextKeyCase& c = GetParam();
@@ -142,7 +177,7 @@ TEST_P(KeyAfterTheWait, IsLeftForTheShell) {
   Start start;
   start.locale = c.locale;
   TerminalRun run(start);
-  start_and_reach_the_wait(run, c.locale);
+  reach_the_wait_in(run, c.locale);
   run.type_apart(c.key, kPauseWithinKey);
   ASSERT_TRUE(run.typing_read());
   std::this_thread::sleep_for(c.next_key_after);
@@ -154,6 +189,53 @@ TEST_P(KeyAfterTheWait, IsLeftForTheShell) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyAfterTheWait, testing::ValuesIn(kNextKeyCases),
                          case_name<NextKeyCase>);
+
+struct ReportCase {
+  const char* name;
+  std::vector<std::string> pieces;       // typed one write each, `pause` apart
+  milliseconds pause = kPauseWithinKey;  // within the pause that ends a key
+};
+
+// What a terminal sends by itself where another program left its modes on:
+// focus reporting, the mouse, late answers to that program's queries.
+const ReportCase kReportCases[] = {
+    {"FocusOutAndIn", {"\x1B[O", "\x1B[I"}, milliseconds(150)},
+    // A click, its release following as a hand makes it.
+    {"X10Click", {"\x1B[M !!", "\x1B[M#!!"}, milliseconds(150)},
+    {"SgrClick", {"\x1B[<0;12;5M", "\x1B[<0;12;5m"}, milliseconds(150)},
+    {"SgrMoves", {"\x1B[<35;12;5M\x1B[<35;13;5M\x1B[<35;14;6M"}},
+    {"UrxvtWheel", {"\x1B[96;12;5M"}},
+    {"Utf8MouseMove", {"\x1B[MC\xC4\x80!"}},
+    {"CursorReport", {"\x1B[12;5R"}},
+    {"DeviceAttributes", {"\x1B[?62;22c\x1B[>41;354;0c"}},
+    {"ModeReport", {"\x1B[?2004;2$y"}},
+    {"KittyFlags", {"\x1B[?1u"}},
+    // Control strings whose rest comes in a second read.
+    {"OscApart", {"\x1B]11;rgb:0000/", "0000/0000\x07"}},
+    {"OscApartWithinSt", {"\x1B]11;rgb:0000/0000/0000\x1B", "\\"}},
+    {"DcsApart", {"\x1BP1$r", "0m\x1B\\"}},
+};
+
+void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
+
+class ReportAtTheWait : public testing::TestWithParam<ReportCase> {};
+
+TEST_P(ReportAtTheWait, LeavesTheWaitOnAndNothingForTheShell) {
+  const ReportCase& c = GetParam();
+  TerminalRun run;
+  start_and_reach_the_wait(run);
+  run.type_apart(c.pieces, c.pause);
+  ASSERT_TRUE(run.typing_read());
+  EXPECT_FALSE(run.ends_within(milliseconds(500))) << "a report ended the wait";
+  run.type("x");
+  expect_ended_with_zero(run);
+  EXPECT_LT(run.cpu_time(), milliseconds(300)) << "spun in the wait";
+  EXPECT_TRUE(run.settings_as_before());
+  EXPECT_EQ(run.unread_input(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, ReportAtTheWait, testing::ValuesIn(kReportCases),
+                         case_name<ReportCase>);
 
 struct SignalCase {
   const char* name;
@@ -879,6 +961,15 @@ TEST(SignalAtTheWait, AContinueWithoutAStopChangesNothing) {
 // A write that a signal interrupted before it wrote anything is made again.
 TEST(OutputAtTheWait, AnInterruptedWriteIsMadeAgain) {
   TerminalRun run(with_fault("write-interrupted"));
+  start_and_reach_the_wait(run);
+  run.type("x");
+  expect_ended_with_zero(run);
+}
+
+// A write that takes only part of a line is followed by one of the rest:
+// the whole transcript shows.
+TEST(OutputAtTheWait, AWriteThatTakesPartIsFollowedByTheRest) {
+  TerminalRun run(with_fault("write-takes-part"));
   start_and_reach_the_wait(run);
   run.type("x");
   expect_ended_with_zero(run);

@@ -35,7 +35,7 @@ const Case cases[] = {
     {"CyrillicIntoKoi8r", "\xD0\xE0\xE7\xEC\xE5\xF0", "KOI8-R", "\xF2\xC1\xDA\xCD\xC5\xD2"},
     {"AsciiUnchanged", "revlst = 10", "IBM866", "revlst = 10"},
     {"EmptyStaysEmpty", "", "UTF-8", ""},
-    {"EndsAtFirstNul", std::string("\xD0\0\xE0", 3), "UTF-8", u8"Р"},
+    {"EndsAtFirstNul", std::string("\xD0\0\xE0", 3), "UTF-8", "\xD0\xA0"},  // Р
     {"UndefinedByteBecomesQuestionMark",
      "A\x98"
      "B",

@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <string>
 
-#include "code_page.h"
 #include "console.h"
 #include "labels.h"
+#include "wide_text.h"
 
 namespace {
 

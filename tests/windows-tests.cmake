@@ -17,18 +17,14 @@ if(CMAKE_CROSSCOMPILING)
   find_program(MINGW_OBJDUMP NAMES x86_64-w64-mingw32-objdump objdump)
   add_test(NAME imports
     COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/imports.sh ${MINGW_OBJDUMP} $<TARGET_FILE:revlist>)
-  # What Windows reads from the headers and the resources (cmake/windows-exe.cmake),
-  # of the build's revlist.exe and of the one that package.zip unpacks.
+  # What Windows reads from the headers and the resources (cmake/windows-exe.cmake):
+  # the oldest Windows it starts on, as its imports decide it; the image's
+  # version, the resources and the manifest.
+  add_test(NAME windows_minimum COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/windows-minimum.sh
+    ${CMAKE_CXX_COMPILER} ${MINGW_OBJDUMP} $<TARGET_FILE:revlist>)
   set(exe_properties sh ${CMAKE_CURRENT_SOURCE_DIR}/exe-properties.sh ${MINGW_OBJDUMP})
-  set(exe_versions ${REVLIST_WINDOWS_MINIMUM} ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
-  add_test(NAME exe_properties COMMAND ${exe_properties} $<TARGET_FILE:revlist> ${exe_versions})
-  if(TEST package.zip AND CMAKE_CROSSCOMPILING_EMULATOR)  # else a skip
-    add_test(NAME package.zip.exe_properties COMMAND ${exe_properties}
-      ${CMAKE_CURRENT_BINARY_DIR}/package-zip/unpacked/revlist-${PROJECT_VERSION}-win64/revlist.exe
-      ${exe_versions})
-    set_tests_properties(package.zip PROPERTIES FIXTURES_SETUP zip)
-    set_tests_properties(package.zip.exe_properties PROPERTIES FIXTURES_REQUIRED zip)
-  endif()
+  add_test(NAME exe_properties COMMAND ${exe_properties} $<TARGET_FILE:revlist>
+    ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
   if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
     revlist_skip_test(wine "Wine, which runs the Windows tests here, is not installed")
     return()
@@ -172,14 +168,25 @@ endforeach()
 add_test(NAME ru_RU.console.hidden COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR}
   $<TARGET_FILE:launcher> hidden-console $<TARGET_FILE:revlist>)
 run_under_wine(ru_RU ru_RU.console.hidden)
+
+# The records of one key, each of them taken, none left for the next
+# program: a character composed with Alt and the keypad at typing pace, one
+# beyond the BMP whose halves come apart; records that are no key, which
+# leave revlist.exe waiting; and a key pressed that is never let go, which
+# ends the run all the same.
+foreach(scenario alt-keypad surrogates not-keys press-only)
+  add_test(NAME ru_RU.console.records.${scenario} COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR}
+    $<TARGET_FILE:launcher> records $<TARGET_FILE:revlist> ${scenario})
+  run_under_wine(ru_RU ru_RU.console.records.${scenario})
+endforeach()
 wine_console_test(ru_RU.console.ctrl_c ru_RU wine-ctrl-c.sh ${CMAKE_CROSSCOMPILING_EMULATOR}
   $<TARGET_FILE:launcher> $<TARGET_FILE:revlist> ${transcript})
 
 # A console of its own whose window is hidden (CREATE_NEW_CONSOLE, SW_HIDE),
 # standard input NUL: no key can come, and the wait ends by itself. Wine
-# gives such a console a window only on an X display, which xvfb-run makes. Asked to hide its window in a console that
-# another process shares, on a terminal, revlist.exe waits: keys reach that
-# console.
+# gives such a console a window only on an X display, which xvfb-run makes.
+# Asked to hide its window in a console that another process shares, on a
+# terminal, revlist.exe waits: keys reach that console.
 find_program(XVFB_RUN_EXECUTABLE xvfb-run)
 if(XVFB_RUN_EXECUTABLE)
   wine_script_test(ru_RU.console.hidden_window ru_RU wine-launcher.sh ${XVFB_RUN_EXECUTABLE}
@@ -192,15 +199,19 @@ wine_console_test(ru_RU.console.hidden_shared_window ru_RU wine-launcher.sh
   ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:launcher> hidden-shared-window
   $<TARGET_FILE:revlist>)
 
-# The version resource, as GetFileVersionInfo reads it.
-string(REPLACE "," "." fixed_file_version "${REVLIST_VERSION_NUMBERS}")
-add_test(NAME version_info COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:launcher>
-  version $<TARGET_FILE:revlist>
-  "FileDescription=${PROJECT_DESCRIPTION}" FileVersion=${PROJECT_VERSION}
-  ProductName=${PROJECT_NAME} ProductVersion=${PROJECT_VERSION}
-  "LegalCopyright=${REVLIST_COPYRIGHT}" OriginalFilename=$<TARGET_FILE_NAME:revlist>
-  FixedFileVersion=${fixed_file_version})
-run_under_wine(C version_info)
+# The version of the revlist.exe that package.zip unpacks, in its header
+# and its version resource as GetFileVersionInfo reads it: the version that
+# the zip shows its user (tests/exe-version.sh), not the build's variable.
+if(TEST package.zip)  # else a skip
+  add_test(NAME package.zip.version COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/exe-version.sh
+    ${MINGW_OBJDUMP} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:launcher>
+    ${CMAKE_CURRENT_BINARY_DIR}/package-zip/unpacked
+    "FileDescription=${PROJECT_DESCRIPTION}" ProductName=${PROJECT_NAME}
+    "LegalCopyright=${REVLIST_COPYRIGHT}" OriginalFilename=$<TARGET_FILE_NAME:revlist>)
+  run_under_wine(C package.zip.version)
+  set_tests_properties(package.zip PROPERTIES FIXTURES_SETUP zip)
+  set_property(TEST package.zip.version APPEND PROPERTY FIXTURES_REQUIRED zip)
+endif()
 
 # The error line on a console, in two OEM code pages (Wine's reason for a
 # full disk is in English in el_GR).
@@ -212,6 +223,8 @@ endforeach()
 foreach(output full closed)
   wine_script_test(write_failure.${output} ru_RU wine-write-failure.sh ${wine_run} ${output})
 endforeach()
+wine_script_test(write_failure.takes_nothing ru_RU wine-write-failure.sh ${wine_run}
+  takes-nothing $<TARGET_FILE:launcher>)
 
 # The rules for skips at work on a Windows build of their test tree, under
 # Wine; GoogleTest as this build made it.

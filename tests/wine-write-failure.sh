@@ -1,9 +1,10 @@
 #!/bin/sh
 # Runs revlist.exe under Wine with standard output that cannot be written,
-# a full device or a closed descriptor, and checks that the run still ends
-# normally, with one line on standard error that gives the system's reason,
-# and exit status 1.
-# Usage: wine-write-failure.sh WINE EXE full|closed
+# a full device, a closed descriptor, or a pipe on which each write succeeds
+# having taken nothing (started by the launcher), and checks that the run
+# still ends, with one line on standard error that gives the system's
+# reason, and exit status 1.
+# Usage: wine-write-failure.sh WINE EXE full|closed|takes-nothing [LAUNCHER]
 set -eu
 wine=$1 exe=$2 output=$3
 
@@ -14,6 +15,7 @@ status=0
 case $output in
   full) "$wine" "$exe" </dev/null >/dev/full 2>"$err" || status=$? ;;
   closed) "$wine" "$exe" </dev/null >&- 2>"$err" || status=$? ;;
+  takes-nothing) "$wine" "$4" takes-nothing "$exe" "$err" || status=$? ;;
   *) echo "unknown output $output" >&2; exit 2 ;;
 esac
 

@@ -2,7 +2,8 @@
 
 #include <windows.h>
 
-#include "code_page.h"
+#include "code_page.h"  // kWindows1251
+#include "wide_text.h"
 
 std::wstring to_utf16(const std::string& text, unsigned code_page) {
   if (text.empty()) return {};
@@ -15,7 +16,10 @@ std::wstring to_utf16(const std::string& text, unsigned code_page) {
 
 std::string from_utf16(const std::wstring& wide, unsigned code_page) {
   if (wide.empty()) return {};
-  const bool replace = takes_default_char(code_page);
+  // Only ever UTF-8 or a system's OEM code page (or, in the tests, an ANSI
+  // one). UTF-8 encodes every character, and refuses a default character and
+  // WC_NO_BEST_FIT_CHARS; every OEM and ANSI code page takes both.
+  const bool replace = code_page != CP_UTF8;
   const DWORD flags = replace ? WC_NO_BEST_FIT_CHARS : 0;
   const char* const default_char = replace ? "?" : nullptr;
   const int length = static_cast<int>(wide.size());

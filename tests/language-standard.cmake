@@ -1,0 +1,26 @@
+# That each compile of the project's sources (in compile_commands.json) is
+# in the standard asked for: the last -std of its command line is WANT.
+# cmake -DCOMMANDS=FILE -DSOURCE_DIR=DIR -DWANT=-std=c++NN -P language-standard.cmake
+file(READ ${COMMANDS} commands)
+string(JSON count LENGTH "${commands}")
+math(EXPR last "${count} - 1")
+set(checked 0)
+foreach(i RANGE ${last})
+  string(JSON file GET "${commands}" ${i} file)
+  string(FIND "${file}" "${SOURCE_DIR}/" at)
+  if(NOT at EQUAL 0)
+    continue()  # GoogleTest's, where the build compiles it
+  endif()
+  string(JSON command GET "${commands}" ${i} command)
+  string(REGEX MATCHALL "(^| )-std=[^ ]+" standards "${command}")
+  list(POP_BACK standards standard)
+  string(STRIP "${standard}" standard)
+  if(NOT standard STREQUAL WANT)
+    message(FATAL_ERROR "${file} is compiled with '${standard}', not ${WANT}:\n${command}")
+  endif()
+  math(EXPR checked "${checked} + 1")
+endforeach()
+if(checked EQUAL 0)
+  message(FATAL_ERROR "${COMMANDS} holds no compile of a source in ${SOURCE_DIR}")
+endif()
+message(STATUS "${checked} compiles, each with ${WANT}")
