@@ -140,15 +140,33 @@ OutputBuffer& error_buffer() {
   return *buffer;
 }
 
-// Whether anyone can press a key on the console: one with a window, or one
-// that standard input reads. A console made without a window
-// (CREATE_NO_WINDOW, as CI runners and launchers that hide their children
-// start programs), with standard input redirected, has no keyboard that
-// anybody can reach.
+// Whether the console's window is one that nobody sees: a console made for
+// revlist.exe alone, whose window its parent asked to be hidden
+// (CREATE_NEW_CONSOLE with SW_HIDE, as Python's subprocess and PowerShell's
+// Start-Process -WindowStyle Hidden start it). A window that is not
+// visible is not enough: Wine's console on a terminal and a
+// pseudo-console have one too, and keys reach them; neither is started
+// with SW_HIDE, and a console that another process shares was not made for
+// revlist.exe.
+bool window_is_hidden(HWND window) {
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  GetStartupInfoW(&startup);
+  DWORD processes[2] = {};
+  return IsWindowVisible(window) == FALSE && (startup.dwFlags & STARTF_USESHOWWINDOW) != 0 &&
+         startup.wShowWindow == SW_HIDE && GetConsoleProcessList(processes, 2) == 1;
+}
+
+// Whether anyone can press a key on the console: one that standard input
+// reads, or one with a window that someone sees. A console made without a
+// window (CREATE_NO_WINDOW, as CI runners and launchers that hide their
+// children start programs), or with a hidden one, with standard input
+// redirected, has no keyboard that anybody can reach.
 bool key_can_come() {
   DWORD mode = 0;
-  return GetConsoleWindow() != nullptr ||
-         GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != FALSE;
+  if (GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != FALSE) return true;
+  HWND window = GetConsoleWindow();
+  return window != nullptr && !window_is_hidden(window);
 }
 
 // The console's input mode from before the wait, which _getch switches off

@@ -7,9 +7,18 @@
 //       revlist.exe in a console of its own with no window (CREATE_NO_WINDOW)
 //   launcher no-console EXE OUTPUT
 //       revlist.exe without a console (DETACHED_PROCESS)
-//           both with standard input NUL and standard output the file OUTPUT:
+//   launcher hidden-window EXE OUTPUT
+//       revlist.exe in a console of its own whose window is hidden
+//       (CREATE_NEW_CONSOLE, SW_HIDE), as Python's subprocess with
+//       wShowWindow = SW_HIDE and PowerShell's Start-Process -WindowStyle
+//       Hidden start it
+//           each with standard input NUL and standard output the file OUTPUT:
 //           no key can come, and the run ends by itself with exit status 0
 //           (within the limit below)
+//   launcher hidden-shared-window EXE OUTPUT
+//       revlist.exe asked to hide its window (SW_HIDE) in this console,
+//       which another process (this one) shares, with the same handles:
+//       it still waits
 //   launcher hidden-console EXE
 //       revlist.exe in a console with no window that its standard input
 //       reads: it waits, and a key written into the console ends the run
@@ -49,6 +58,7 @@
 #include <cwchar>
 #include <cwctype>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -167,8 +177,29 @@ HANDLE inheritable(const wchar_t* path, DWORD access, DWORD creation) {
   return file;
 }
 
-// revlist.exe with standard input NUL and standard output `output`.
-int run_without_keyboard(const wchar_t* exe, HANDLE output, DWORD flags) {
+// How a launcher starts revlist.exe: the flags of CreateProcess, and the
+// window's show state where it names one.
+struct Start {
+  DWORD flags;
+  bool hidden;  // STARTF_USESHOWWINDOW with SW_HIDE
+  bool waits;   // for a key that can come; or it ends by itself
+};
+
+// Whether revlist.exe still runs, waiting, a while after its start.
+bool still_waits(const Child& child) {
+  constexpr DWORD kWaitMs = 3000;  // far past its output
+  Sleep(kWaitMs);
+  if (!child.running()) {
+    std::fprintf(stderr, "revlist.exe ended within %lu ms, without a key\n", kWaitMs);
+    return false;
+  }
+  std::printf("revlist.exe still waits after %lu ms\n", kWaitMs);
+  return true;
+}
+
+// revlist.exe with standard input NUL and standard output `output`: it ends
+// by itself with exit status 0, or it waits, as `start` says.
+int run_without_keyboard(const wchar_t* exe, HANDLE output, Start start) {
   HANDLE nul = inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
   if (nul == INVALID_HANDLE_VALUE || output == INVALID_HANDLE_VALUE) return 1;
   STARTUPINFOW startup = startup_info();
@@ -176,9 +207,13 @@ int run_without_keyboard(const wchar_t* exe, HANDLE output, DWORD flags) {
   startup.hStdInput = nul;
   startup.hStdOutput = output;
   startup.hStdError = output;
-  const Child child(exe, flags, startup);
+  if (start.hidden) {
+    startup.dwFlags |= STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_HIDE;
+  }
+  const Child child(exe, start.flags, startup);
   CloseHandle(nul);
-  const bool ended = child.started() && expect_status_0(child);
+  const bool ended = child.started() && (start.waits ? still_waits(child) : expect_status_0(child));
   LARGE_INTEGER size = {};
   GetFileSizeEx(output, &size);
   std::printf("standard output got %lld bytes\n", size.QuadPart);
@@ -529,10 +564,18 @@ int check_version(const wchar_t* exe, const std::vector<std::wstring>& expected)
 
 int wmain(int argc, wchar_t** argv) {
   const std::vector<std::wstring> args(argv + 1, argv + argc);
-  if (args.size() == 3 && (args[0] == L"no-window" || args[0] == L"no-console")) {
-    HANDLE output = inheritable(argv[3], GENERIC_WRITE, CREATE_ALWAYS);
-    return run_without_keyboard(argv[2], output,
-                                args[0] == L"no-window" ? CREATE_NO_WINDOW : DETACHED_PROCESS);
+  const std::pair<const wchar_t*, Start> starts[] = {
+      {L"no-window", {CREATE_NO_WINDOW, false, false}},
+      {L"no-console", {DETACHED_PROCESS, false, false}},
+      {L"hidden-window", {CREATE_NEW_CONSOLE, true, false}},
+      // Keys can reach a console that another process shares.
+      {L"hidden-shared-window", {0, true, true}},
+  };
+  for (const auto& [name, start] : starts) {
+    if (args.size() == 3 && args[0] == name) {
+      HANDLE output = inheritable(argv[3], GENERIC_WRITE, CREATE_ALWAYS);
+      return run_without_keyboard(argv[2], output, start);
+    }
   }
   if (args.size() == 2 && args[0] == L"hidden-console") return run_in_hidden_console(argv[2]);
   if (args.size() == 2 && args[0] == L"ctrl-c") return stop_with_ctrl_c(argv[2]);
@@ -545,7 +588,8 @@ int wmain(int argc, wchar_t** argv) {
     return check_version(argv[2], std::vector<std::wstring>(args.begin() + 2, args.end()));
   }
   std::fprintf(stderr,
-               "usage: launcher no-window|no-console EXE OUTPUT\n"
+               "usage: launcher no-window|no-console|hidden-window|hidden-shared-window\n"
+               "           EXE OUTPUT\n"
                "       launcher hidden-console|ctrl-c EXE\n"
                "       launcher records EXE alt-keypad|surrogates|not-keys|press-only\n"
                "       launcher takes-nothing EXE ERROR\n"
