@@ -17,7 +17,9 @@ shift 4
 spec="$release $variant $architectures $*"
 # One maker at a time for each root; another waits, then finds it made.
 mkdir -p "$(dirname "$root")"
-exec 9>"$root.lock"
+# Opened for reading, so that a user other than its maker can wait on it too.
+[ -e "$root.lock" ] || : >"$root.lock"
+exec 9<"$root.lock"
 flock 9
 if [ "$(cat "$root/.made" 2>/dev/null)" = "$spec" ]; then
   exit 0

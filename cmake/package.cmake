@@ -24,7 +24,7 @@ set(CPACK_SOURCE_GENERATOR TGZ)
 # programs lose their .comment section, the .deb gets its Depends.
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package-permissions.cmake)
 if(NOT WIN32)
-  list(APPEND CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package-programs.cmake)
+  list(APPEND CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package-strip-and-depends.cmake)
   set(CPACK_REVLIST_READELF "${CMAKE_READELF}")
   set(CPACK_REVLIST_OBJCOPY "${CMAKE_OBJCOPY}")
 endif()
@@ -59,7 +59,7 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  # Depends: cmake/package-programs.cmake runs dpkg-shlibdeps (dpkg-dev),
+  # Depends: cmake/package-strip-and-depends.cmake runs dpkg-shlibdeps (dpkg-dev),
   # and raises the C library's version where the program needs more.
   # revlist runs for a program of any architecture that calls it: Multi-Arch
   # foreign, written as a line after Maintainer, since cpack (CMake 3.25)
@@ -70,6 +70,7 @@ else()
     # finds the C library in the target's libc6, and takes the symbols file
     # it has on the target.
     set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${REVLIST_DEBIAN_ARCHITECTURE})
+    set(CPACK_REVLIST_TARGET_LIBC ${REVLIST_TARGET_LIBC})
     set(CPACK_REVLIST_SHLIBDEPS_DIRS
       ${REVLIST_TARGET_LIBC}/lib/${CMAKE_LIBRARY_ARCHITECTURE}
       ${REVLIST_TARGET_LIBC}/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE})

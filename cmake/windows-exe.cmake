@@ -35,14 +35,18 @@ set_property(SOURCE ${CMAKE_BINARY_DIR}/revlist.rc APPEND PROPERTY OBJECT_DEPEND
   ${REVLIST_MANIFEST})
 
 # The minimum as the subsystem and system versions, which Windows checks
-# before it runs the program.
+# before it runs the program; and the mark of a program that is aware of
+# terminal servers, which MSVC's linker gives a console program by itself:
+# without it, Windows makes a session on a terminal server look like a
+# desktop of the program's own.
 if(MSVC)
   target_link_options(revlist PRIVATE /MANIFEST:NO
     /SUBSYSTEM:CONSOLE,${minimum_major}.0${minimum_minor})
 else()
   target_link_options(revlist PRIVATE
     -Wl,--major-subsystem-version,${minimum_major},--minor-subsystem-version,${minimum_minor}
-    -Wl,--major-os-version,${minimum_major},--minor-os-version,${minimum_minor})
+    -Wl,--major-os-version,${minimum_major},--minor-os-version,${minimum_minor}
+    -Wl,--tsaware)
 endif()
 
 # The project's version as the image's. CMake writes the target's VERSION

@@ -46,11 +46,25 @@ bool is_builtin_locale(std::string_view locale_name);
 struct LocaleCodeset {
   const char* locale_name = "";  // in the environment; "" where no variable names one
   std::string codeset;           // as iconv knows it
-  int load_error = 0;            // an errno where the locale is there but could not be loaded
+  // Why the locale is there but could not be loaded, in words; empty where
+  // it was, or is not installed.
+  std::string load_failure;
 };
 
+/// `name` with its codeset as glibc normalises it to look the locale up:
+/// letters and digits alone, in lower case, and "iso" before one of digits
+/// alone ("ru_RU.KOI8-R" gives "ru_RU.koi8r").
+std::string normalized_locale_name(std::string_view name);
+
+/// What a glibc locale archive, whose bytes are `archive`, says of the
+/// locale `name`: whether it lists it, or is damaged (not an archive, or
+/// its list of names cut short), so that it lists nothing for sure.
+enum class InArchive { kAbsent, kListed, kDamaged };
+InArchive find_in_archive(std::string_view archive, std::string_view name);
+
 /// The user's locale and its codeset. The C locale, one that is not
-/// installed, and one that could not be loaded give "UTF-8".
+/// installed, and one that is there but could not be loaded (a damaged
+/// archive or locale folder, too little memory) give "UTF-8".
 LocaleCodeset locale_codeset();
 
 #endif  // REVLIST_CODESET_H_

@@ -166,9 +166,9 @@ std::string output_failure() {
 std::string conversion_failure() {
   const UserLocale& user = user_locale();
   // The locale comes first: without it, the converter is only the default's.
-  if (const int error = user.locale.load_error; error != 0) {
+  if (!user.locale.load_failure.empty()) {
     return std::string("cannot load the locale ") + user.locale.locale_name + ": " +
-           std::strerror(error);
+           user.locale.load_failure;
   }
   if (const int error = user.converter.open_error(); error != 0) {
     return "cannot convert from CP1251 into " + user.converter.codeset() + ": " +

@@ -2,9 +2,10 @@
 // labels and the system's reason for a failed write show as what they are
 // whatever its code pages; output and errors redirected to a file or a pipe
 // get the OEM code page's bytes, with the C runtime's CR LF line ends. The
-// key is read from the console's input records, each of it, and what comes
-// with it is dropped.
+// console runtime waits for the key; its records that come after, and what
+// comes with it, are read and dropped.
 
+#include <conio.h>
 #include <windows.h>
 
 #include <iostream>
@@ -139,24 +140,40 @@ OutputBuffer& error_buffer() {
   return *buffer;
 }
 
-// Whether anyone can press a key on the console: one with a window, or one
-// that standard input reads. A console made without a window
-// (CREATE_NO_WINDOW, as CI runners and launchers that hide their children
-// start programs), with standard input redirected, has no keyboard that
-// anybody can reach.
-bool key_can_come() {
-  DWORD mode = 0;
-  return GetConsoleWindow() != nullptr ||
-         GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != FALSE;
+// Whether the console's window is one that nobody sees: a console made for
+// revlist.exe alone, whose window its parent asked to be hidden
+// (CREATE_NEW_CONSOLE with SW_HIDE, as Python's subprocess and PowerShell's
+// Start-Process -WindowStyle Hidden start it). A window that is not
+// visible is not enough: Wine's console on a terminal and a
+// pseudo-console have one too, and keys reach them; neither is started
+// with SW_HIDE, and a console that another process shares was not made for
+// revlist.exe.
+bool window_is_hidden(HWND window) {
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  GetStartupInfoW(&startup);
+  DWORD processes[2] = {};
+  return IsWindowVisible(window) == FALSE && (startup.dwFlags & STARTF_USESHOWWINDOW) != 0 &&
+         startup.wShowWindow == SW_HIDE && GetConsoleProcessList(processes, 2) == 1;
 }
 
-// The console's input mode from before the wait, which is off while the
-// key is read: no echo, no line input, and Ctrl-C a key like any other. A
-// console control event that ends the process (Ctrl-Break, the window
-// closed, a Ctrl-C that another program sends) comes on a thread of its own
-// during the wait: the handler puts the mode back and lets the next
-// handler, the system's, end the process. After the wait the mode is that
-// one anyway.
+// Whether anyone can press a key on the console: one that standard input
+// reads, or one with a window that someone sees. A console made without a
+// window (CREATE_NO_WINDOW, as CI runners and launchers that hide their
+// children start programs), or with a hidden one, with standard input
+// redirected, has no keyboard that anybody can reach.
+bool key_can_come() {
+  DWORD mode = 0;
+  if (GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != FALSE) return true;
+  HWND window = GetConsoleWindow();
+  return window != nullptr && !window_is_hidden(window);
+}
+
+// The console's input mode from before the wait, which _getch switches off
+// while it reads. A console control event that ends the process (Ctrl-C,
+// Ctrl-Break, the window closed) comes on a thread of its own while _getch
+// waits: the handler puts the mode back and lets the next handler, the
+// system's, end the process. After the wait the mode is that one anyway.
 HANDLE waiting_input = INVALID_HANDLE_VALUE;
 DWORD mode_before_wait = 0;
 
@@ -166,7 +183,7 @@ BOOL WINAPI restore_input_mode(DWORD /*event*/) {
 }
 
 // Keys that type nothing by themselves: Shift, Ctrl, Alt, the Windows keys
-// and the locks. Their records, as those of every key let go, are no key.
+// and the locks. Their records are no key of their own.
 bool is_modifier(WORD key) {
   switch (key) {
     case VK_SHIFT:
@@ -189,9 +206,9 @@ bool is_modifier(WORD key) {
   }
 }
 
-// Whether a key pressed is a digit of the keypad with Alt held (and not
-// AltGr, which is Ctrl with Alt): the start or the middle of a character
-// composed by its number, which comes with Alt's release. With Num Lock off
+// Whether a key's record is that of a digit of the keypad with Alt held
+// (and not AltGr, which is Ctrl with Alt): part of a character composed by
+// its number, which comes with Alt's release. With Num Lock off
 // the keypad's digits are its arrows and the like, without the flag of the
 // separate keys.
 bool composes(const KEY_EVENT_RECORD& key) {
@@ -217,40 +234,76 @@ bool composes(const KEY_EVENT_RECORD& key) {
   }
 }
 
-bool is_high_surrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+// Whether `c` is a high (from 0xD800) or low (from 0xDC00) surrogate.
+bool is_surrogate(wchar_t c, wchar_t first) { return c >= first && c <= first + 0x3FF; }
 
-// Reads the console's input records up to the last one of a key: the
-// record of a key pressed, as _getch takes it; for a character composed
-// with Alt and the keypad, Alt's release, which carries it; for a character
-// beyond the Basic Multilingual Plane, its second half. The mouse, focus,
-// menu and window-size records, and those of keys let go or of modifiers
-// alone, are no key, and are passed over.
-void read_key(HANDLE input) {
-  enum class Within { kNothing, kComposition, kSurrogatePair } within = Within::kNothing;
-  INPUT_RECORD record;
-  DWORD read = 0;
-  while (ReadConsoleInputW(input, &record, 1, &read) != FALSE) {
-    if (read != 1 || record.EventType != KEY_EVENT) continue;
-    const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
-    const bool pressed = key.bKeyDown != FALSE && !is_modifier(key.wVirtualKeyCode);
-    switch (within) {
-      case Within::kComposition:
-        if (key.bKeyDown == FALSE && key.wVirtualKeyCode == VK_MENU) return;
-        break;
-      case Within::kSurrogatePair:
-        if (pressed) return;  // the second half, or a key in its place
-        break;
-      case Within::kNothing:
-        if (!pressed) break;
-        if (composes(key)) {
-          within = Within::kComposition;
-        } else if (is_high_surrogate(key.uChar.UnicodeChar)) {
-          within = Within::kSurrogatePair;
-        } else {
-          return;
-        }
-        break;
+// Where the records read after the press that _getch took have got to.
+enum class Within { kKey, kComposition, kSurrogatePair, kSecondHalf, kDone };
+
+bool is_key(const INPUT_RECORD& record) {
+  return record.EventType == KEY_EVENT && !is_modifier(record.Event.KeyEvent.wVirtualKeyCode);
+}
+
+bool is_second_half(const KEY_EVENT_RECORD& key) {
+  return key.bKeyDown != FALSE && is_surrogate(key.uChar.UnicodeChar, 0xDC00);
+}
+
+// Whether `record` is the press of a key that follows this one, which ends
+// this one. In a composition every key held with Alt is part of it.
+bool is_next_key(Within within, const INPUT_RECORD& record) {
+  const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+  if (!is_key(record) || key.bKeyDown == FALSE) return false;
+  if (within == Within::kComposition) return false;
+  return !(within == Within::kSurrogatePair && is_second_half(key));
+}
+
+// Where the key has got to with `record`, read after `within`. The key's
+// release shows what it was: a digit of the keypad let go with Alt held is
+// part of a character composed by its number, which comes with Alt's
+// release; a high surrogate is the first half of a character beyond the
+// Basic Multilingual Plane, whose second half follows.
+Within after(Within within, const INPUT_RECORD& record) {
+  const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+  const bool released = is_key(record) && key.bKeyDown == FALSE;
+  switch (within) {
+    case Within::kKey:
+      if (!released) return within;
+      if (composes(key)) return Within::kComposition;
+      if (is_surrogate(key.uChar.UnicodeChar, 0xD800)) return Within::kSurrogatePair;
+      return Within::kDone;
+    case Within::kComposition: {
+      const bool alt_released =
+          record.EventType == KEY_EVENT && key.bKeyDown == FALSE && key.wVirtualKeyCode == VK_MENU;
+      return alt_released ? Within::kDone : within;
     }
+    case Within::kSurrogatePair:
+      return record.EventType == KEY_EVENT && is_second_half(key) ? Within::kSecondHalf : within;
+    case Within::kSecondHalf:
+      return released ? Within::kDone : within;
+    case Within::kDone:
+      break;
+  }
+  return Within::kDone;
+}
+
+// How long the release of the key that ended the wait may take to come: a
+// console fed by a program may never send one.
+constexpr DWORD kReleaseMs = 500;
+
+// Reads the records that still belong to the key that _getch took, the
+// press: up to its release, and on to the end of a composition or of a
+// surrogate pair. Mouse, focus, menu and window-size records and
+// modifiers on their own are passed over.
+void complete_key(HANDLE input) {
+  Within within = Within::kKey;
+  INPUT_RECORD record;
+  DWORD count = 0;
+  while (within != Within::kDone &&
+         WaitForSingleObject(input, within == Within::kKey ? kReleaseMs : INFINITE) ==
+             WAIT_OBJECT_0 &&
+         PeekConsoleInputW(input, &record, 1, &count) != FALSE && count == 1 &&
+         !is_next_key(within, record) && ReadConsoleInputW(input, &record, 1, &count) != FALSE) {
+    within = after(within, record);
   }
 }
 
@@ -300,25 +353,23 @@ std::string output_failure() {
 // CharToOemA and WideCharToMultiByte load nothing that could be missing.
 std::string conversion_failure() { return {}; }
 
-// A console that cannot be read ends the wait as the end of input does.
+// _getch reports no failure of its own.
 std::string input_failure() { return {}; }
 
 void wait_for_key() {
   if (!key_can_come()) return;  // as at the end of input
   // The console's input, opened by name, for standard input may be
-  // redirected.
+  // redirected. Where its mode cannot be read there is nothing to put back.
   HANDLE input =
       CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                   nullptr, OPEN_EXISTING, 0, nullptr);
-  if (input == INVALID_HANDLE_VALUE) return;
-  const bool mode_known = GetConsoleMode(input, &mode_before_wait) != FALSE;
-  if (mode_known) {
+  if (GetConsoleMode(input, &mode_before_wait) != FALSE) {
     waiting_input = input;
     SetConsoleCtrlHandler(restore_input_mode, TRUE);
-    SetConsoleMode(input, 0);
   }
-  read_key(input);
-  if (mode_known) SetConsoleMode(input, mode_before_wait);
+  _getch();
+  if (input == INVALID_HANDLE_VALUE) return;
+  complete_key(input);
   // What came with the key, the rest of a paste most likely, is read and
   // dropped rather than left for cmd.exe to run; a key typed after a pause
   // is not.

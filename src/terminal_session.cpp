@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "raw_mode.h"
+
 namespace {
 
 // Noted by the handler, acted on by the wait.
@@ -111,17 +113,6 @@ void take_default_action(int number) {
   sigaction(number, &action, nullptr);
 }
 
-// Like cfmakeraw for input, and output as it was so that lines still
-// show as they did.
-termios raw_mode_of(termios settings) {
-  settings.c_iflag &=
-      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-  settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  settings.c_cc[VMIN] = 1;
-  settings.c_cc[VTIME] = 0;
-  return settings;
-}
-
 timespec time_until(std::chrono::steady_clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(
       deadline - std::chrono::steady_clock::now());
@@ -164,13 +155,23 @@ void TerminalSession::fail(const char* what, int error) {
 }
 
 // Where the terminal lets revlist change its settings. It stops a process
-// for that only from a background process group of its own session: not
-// where it is not the controlling terminal (under setsid, or another
-// terminal's device as input), nor on a pseudo-terminal's master of another
-// session (`revlist </dev/ptmx`, where tcgetpgrp says 0). In the first
-// process of a PID namespace both groups read 0, the same.
+// for that only from a background process group of its own session, and
+// tcgetpgrp tells just that: it fails where the terminal is not the
+// controlling one (under setsid, or another terminal's device as input),
+// and says 0 where no group is in the foreground that the process could
+// see (a pseudo-terminal's master, `revlist </dev/ptmx`, whose terminal no
+// session controls; the first process of a PID namespace, whose own group
+// reads 0 too). The session is not asked for: qemu's user mode answers
+// tcgetsid without filling the answer in.
 bool TerminalSession::may_change_terminal() const {
-  return tcgetpgrp(fd_) == getpgrp() || tcgetsid(fd_) != getsid(0);
+  const pid_t foreground = tcgetpgrp(fd_);
+  return foreground == getpgrp() || foreground == -1 || foreground == 0;
+}
+
+// Whether a signal reaches the process as the caller left it: neither
+// ignored (then it is not handled) nor blocked.
+bool TerminalSession::comes_through(int number) const {
+  return sigismember(&handled_set, number) == 1 && sigismember(&mask_before_, number) == 0;
 }
 
 // Raw mode, from the terminal's settings as they are now, unless it still
@@ -179,8 +180,11 @@ void TerminalSession::enter_raw_mode() {
   if (!may_change_terminal()) {
     // Not revlist's to change: it stops, as the terminal stops a
     // background job that changes its settings, and looks again once a
-    // shell continues it.
-    stop_signal = SIGTTOU;
+    // shell continues it. Where SIGTTOU is ignored or blocked the terminal
+    // would not stop it, and nor does revlist: it waits without raw mode,
+    // as a background reader, whom the terminal stops with SIGTTIN as it
+    // reads.
+    if (comes_through(SIGTTOU)) stop_signal = SIGTTOU;
     return;
   }
   termios now;
@@ -188,7 +192,8 @@ void TerminalSession::enter_raw_mode() {
     fail("cannot read the terminal's settings", errno);
     return;
   }
-  if (raw_mode_may_be_on_ && same_settings(now, raw_mode_as_set_)) return;
+  // Still on, though another program may have changed other settings.
+  if (raw_mode_may_be_on_ && holds_raw_mode(now, settings_before_, raw_mode_as_set_)) return;
   const termios raw = raw_mode_of(now);
   if (tcsetattr(fd_, TCSANOW, &raw) != 0) {
     fail("cannot put the terminal into raw mode", errno);
@@ -203,21 +208,23 @@ void TerminalSession::enter_raw_mode() {
   }
 }
 
-// Puts the settings back, where that is revlist's to do: only where it
-// may change them (a shell that has taken the terminal back, or a program
-// it runs, has settings of its own), and only while the terminal still
-// holds revlist's raw mode (another program may have changed it since,
-// another revlist even, and those settings are the ones to keep). From the
-// background nothing changes, and raw mode counts as possibly still on.
+// Puts the settings that revlist changed back, where that is revlist's to
+// do: only where it may change them (a shell that has taken the terminal
+// back, or a program it runs, has settings of its own), and only while
+// each of them still holds revlist's value; where another program changed
+// one since (a shell's line editor, another revlist), the settings are
+// theirs and stay. What another program changed beside them (`stty erase`)
+// stays too. From the background nothing changes, and raw mode counts as
+// possibly still on; a terminal that has hung up has nothing to put back.
 void TerminalSession::restore_terminal() {
-  if (!raw_mode_may_be_on_ || !may_change_terminal()) return;
+  if (!raw_mode_may_be_on_ || hung_up_ || !may_change_terminal()) return;
   raw_mode_may_be_on_ = false;
   termios now;
   if (tcgetattr(fd_, &now) != 0) {
     fail("cannot read the terminal's settings", errno);
-  } else if (same_settings(now, raw_mode_as_set_) &&
-             tcsetattr(fd_, TCSANOW, &settings_before_) != 0) {
-    fail("cannot put the terminal back", errno);
+  } else if (holds_raw_mode(now, settings_before_, raw_mode_as_set_)) {
+    const termios back = put_back(now, settings_before_, raw_mode_as_set_);
+    if (tcsetattr(fd_, TCSANOW, &back) != 0) fail("cannot put the terminal back", errno);
   }
 }
 
@@ -259,7 +266,8 @@ void TerminalSession::stop_by_signal(int number) {
   take_default_action(number);
   continued = sigismember(&handled_set, SIGCONT) == 0 ? 1 : 0;  // ignored: no word of it comes
   raise(number);
-  sigprocmask(SIG_UNBLOCK, &handled_set, nullptr);  // stops here, until SIGCONT
+  // Stops here, until SIGCONT; what the caller blocked stays blocked.
+  sigprocmask(SIG_SETMASK, &mask_before_, nullptr);
   sigprocmask(SIG_BLOCK, &handled_set, nullptr);
   start_noting(number);
   // A stop that the system dropped, as it does in an orphaned process
@@ -307,8 +315,10 @@ ssize_t TerminalSession::read_some(unsigned char* buffer, std::size_t size,
     const int read_errno = errno;
     if (is_terminal_) sigprocmask(SIG_BLOCK, &handled_set, nullptr);
     if (n > 0) return n;
-    if (n == 0) {
-      no_more_input_ = true;  // the end of input, or a hang-up
+    if (is_terminal_ && (n == 0 || read_errno == EIO) && has_hung_up()) {
+      end_by_hang_up();
+    } else if (n == 0) {
+      no_more_input_ = true;
     } else if (read_errno != EINTR && read_errno != EAGAIN && read_errno != EWOULDBLOCK) {
       // Not open for reading is no input at all; anything else is a fault.
       if (read_errno != EBADF) fail("cannot read standard input", read_errno);
@@ -316,6 +326,26 @@ ssize_t TerminalSession::read_some(unsigned char* buffer, std::size_t size,
     }
   }
   return 0;
+}
+
+// A terminal that has hung up ends its reads, and answers EIO to every
+// question about its settings; a read that fails for another reason
+// leaves them readable.
+bool TerminalSession::has_hung_up() const {
+  termios settings;
+  return tcgetattr(fd_, &settings) != 0 && errno == EIO;
+}
+
+// A hang-up is SIGHUP's business: the system sends it to the terminal's
+// session leader, and a shell passes it on to its jobs, the signal coming
+// before the read ends or just after. Either way it ends revlist by
+// SIGHUP, unless the caller ignored or blocked it: then the hang-up is the
+// end of input, with nothing to report and nothing to put back.
+void TerminalSession::end_by_hang_up() {
+  hung_up_ = true;
+  if (ending_signal != 0) end_by_signal(ending_signal);
+  if (comes_through(SIGHUP)) end_by_signal(SIGHUP);
+  no_more_input_ = true;
 }
 
 int TerminalSession::next_byte(int timeout_ms) {

@@ -11,31 +11,24 @@
 #include <chrono>
 #include <csignal>
 #include <cstddef>
-#include <cstring>
 #include <string>
 
-/// Whether two terminal settings are the same in every field the terminal
-/// keeps.
-inline bool same_settings(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
-         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
-}
-
 /// Standard input for as long as the object lives; one at a time. Where `fd`
-/// is a terminal, it is in raw mode: no echo, no line editing, no signal
-/// keys, and no input flag that drops or alters a byte of a key; output
-/// stays as it was. revlist changes the terminal only where the terminal
-/// would not stop it for that (from the foreground, or a terminal that is
-/// not its controlling one), and puts its settings back only while the
-/// terminal still holds the raw mode that revlist set: what another program
-/// set meanwhile is theirs. Every signal that can come from outside and
-/// whose default action ends the process puts the settings back first; a
-/// stop (SIGTSTP, SIGTTIN, SIGTTOU) puts them back for as long as the process
-/// is stopped; on SIGCONT in the foreground raw mode starts again from the
-/// terminal's settings of that time, and in the background revlist stops
-/// with SIGTTOU until a shell brings it to the foreground. A signal that was
-/// ignored stays ignored.
+/// is a terminal, it is in raw mode (raw_mode.h). revlist changes the
+/// terminal only where the terminal would not stop it for that (from the
+/// foreground, or a terminal that is not its controlling one), and puts
+/// back the settings it changed only while each still holds the value that
+/// revlist gave it: where another program changed one of them meanwhile,
+/// the settings are theirs; what it changed beside them stays. Every signal
+/// that can come from outside and whose default action ends the process
+/// puts the settings back first; a stop (SIGTSTP, SIGTTIN, SIGTTOU) puts
+/// them back for as long as the process is stopped; on SIGCONT in the
+/// foreground raw mode starts again from the terminal's settings of that
+/// time, and in the background revlist stops with SIGTTOU until a shell
+/// brings it to the foreground, or, where SIGTTOU is ignored or blocked,
+/// waits without raw mode. A hang-up ends the process by SIGHUP, or, where
+/// SIGHUP is ignored or blocked, ends the input. A signal that was ignored
+/// stays ignored, and one that was blocked stays blocked.
 class TerminalSession {
  public:
   explicit TerminalSession(int fd);
@@ -47,7 +40,8 @@ class TerminalSession {
   [[nodiscard]] bool is_terminal() const { return is_terminal_; }
 
   /// The next byte of input, waited for even where `fd` is non-blocking; -1
-  /// at the end of input, on a hang-up or an error, and when none comes
+  /// at the end of input, on a hang-up that does not end the process, on an
+  /// error, and when none comes
   /// within `timeout_ms` (a negative timeout waits for ever).
   int next_byte(int timeout_ms);
 
@@ -75,6 +69,9 @@ class TerminalSession {
   void stop_by_signal(int number);
 
   [[nodiscard]] bool may_change_terminal() const;
+  [[nodiscard]] bool comes_through(int number) const;
+  [[nodiscard]] bool has_hung_up() const;
+  void end_by_hang_up();
   void enter_raw_mode();
   void restore_terminal();
 
@@ -83,6 +80,7 @@ class TerminalSession {
 
   int fd_;
   bool is_terminal_ = false;
+  bool hung_up_ = false;
   bool no_more_input_ = false;
   bool finished_ = false;
   termios settings_before_ = {};  // the terminal's settings before raw mode

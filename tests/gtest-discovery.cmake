@@ -4,8 +4,6 @@ include(GoogleTest)
 
 add_library(revlist_skip_rules OBJECT ${CMAKE_CURRENT_LIST_DIR}/skip_rules.cpp)
 target_link_libraries(revlist_skip_rules PRIVATE GTest::gtest)
-target_compile_definitions(revlist_skip_rules PRIVATE
-  REVLIST_SKIPS_FAIL=$<BOOL:${REVLIST_REQUIRE_ALL_TESTS}>)
 revlist_set_warnings(revlist_skip_rules)
 
 # revlist_discover_tests(TARGET [TEST_PREFIX P] [gtest_discover_tests options]

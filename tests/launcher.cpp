@@ -7,9 +7,18 @@
 //       revlist.exe in a console of its own with no window (CREATE_NO_WINDOW)
 //   launcher no-console EXE OUTPUT
 //       revlist.exe without a console (DETACHED_PROCESS)
-//           both with standard input NUL and standard output the file OUTPUT:
+//   launcher hidden-window EXE OUTPUT
+//       revlist.exe in a console of its own whose window is hidden
+//       (CREATE_NEW_CONSOLE, SW_HIDE), as Python's subprocess with
+//       wShowWindow = SW_HIDE and PowerShell's Start-Process -WindowStyle
+//       Hidden start it
+//           each with standard input NUL and standard output the file OUTPUT:
 //           no key can come, and the run ends by itself with exit status 0
 //           (within the limit below)
+//   launcher hidden-shared-window EXE OUTPUT
+//       revlist.exe asked to hide its window (SW_HIDE) in this console,
+//       which another process (this one) shares, with the same handles:
+//       it still waits
 //   launcher hidden-console EXE
 //       revlist.exe in a console with no window that its standard input
 //       reads: it waits, and a key written into the console ends the run
@@ -22,6 +31,7 @@
 //         surrogates   a character beyond the BMP, its halves 60 ms apart
 //         not-keys     mouse, focus, menu and window-size records, keys let
 //                      go, modifiers alone: revlist.exe waits on; then x
+//         press-only   x pressed and never let go, as a program may write it
 //       the run must end with exit status 0 and leave no record in the
 //       console's input for the next program
 //   launcher ctrl-c EXE
@@ -48,6 +58,7 @@
 #include <cwchar>
 #include <cwctype>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -166,8 +177,29 @@ HANDLE inheritable(const wchar_t* path, DWORD access, DWORD creation) {
   return file;
 }
 
-// revlist.exe with standard input NUL and standard output `output`.
-int run_without_keyboard(const wchar_t* exe, HANDLE output, DWORD flags) {
+// How a launcher starts revlist.exe: the flags of CreateProcess, and the
+// window's show state where it names one.
+struct Start {
+  DWORD flags;
+  bool hidden;  // STARTF_USESHOWWINDOW with SW_HIDE
+  bool waits;   // for a key that can come; or it ends by itself
+};
+
+// Whether revlist.exe still runs, waiting, a while after its start.
+bool still_waits(const Child& child) {
+  constexpr DWORD kWaitMs = 3000;  // far past its output
+  Sleep(kWaitMs);
+  if (!child.running()) {
+    std::fprintf(stderr, "revlist.exe ended within %lu ms, without a key\n", kWaitMs);
+    return false;
+  }
+  std::printf("revlist.exe still waits after %lu ms\n", kWaitMs);
+  return true;
+}
+
+// revlist.exe with standard input NUL and standard output `output`: it ends
+// by itself with exit status 0, or it waits, as `start` says.
+int run_without_keyboard(const wchar_t* exe, HANDLE output, Start start) {
   HANDLE nul = inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
   if (nul == INVALID_HANDLE_VALUE || output == INVALID_HANDLE_VALUE) return 1;
   STARTUPINFOW startup = startup_info();
@@ -175,9 +207,13 @@ int run_without_keyboard(const wchar_t* exe, HANDLE output, DWORD flags) {
   startup.hStdInput = nul;
   startup.hStdOutput = output;
   startup.hStdError = output;
-  const Child child(exe, flags, startup);
+  if (start.hidden) {
+    startup.dwFlags |= STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_HIDE;
+  }
+  const Child child(exe, start.flags, startup);
   CloseHandle(nul);
-  const bool ended = child.started() && expect_status_0(child);
+  const bool ended = child.started() && (start.waits ? still_waits(child) : expect_status_0(child));
   LARGE_INTEGER size = {};
   GetFileSizeEx(output, &size);
   std::printf("standard output got %lld bytes\n", size.QuadPart);
@@ -229,10 +265,12 @@ int run_in_hidden_console(const wchar_t* exe) {
   return expect_status_0(child) ? 0 : 1;
 }
 
-// A key as its records give it: its virtual-key code, the character it
-// carries, and the modifiers held.
+// A key as its records give it: its virtual-key code and scan code, the
+// character it carries, and the modifiers held. The console runtime's
+// _getch takes a press with no character by its scan code alone.
 struct Key {
   WORD code;
+  WORD scan;
   wchar_t character;
   DWORD state = 0;
 };
@@ -243,6 +281,7 @@ INPUT_RECORD key_record(bool down, const Key& key) {
   record.Event.KeyEvent.bKeyDown = down ? TRUE : FALSE;
   record.Event.KeyEvent.wRepeatCount = 1;
   record.Event.KeyEvent.wVirtualKeyCode = key.code;
+  record.Event.KeyEvent.wVirtualScanCode = key.scan;
   record.Event.KeyEvent.uChar.UnicodeChar = key.character;
   record.Event.KeyEvent.dwControlKeyState = key.state;
   return record;
@@ -269,17 +308,23 @@ std::vector<Group> scenario(const std::wstring& name, bool* waits_before_last) {
   constexpr DWORD kTypingMs = 150;
   *waits_before_last = false;
   if (name == L"alt-keypad") {
-    return {{0, {key_record(true, {VK_MENU, 0, kAlt})}},
-            {kTypingMs, {key_record(true, {VK_NUMPAD6, 0, kAlt})}},
-            {kTypingMs, {key_record(false, {VK_NUMPAD6, 0, kAlt})}},
-            {kTypingMs, {key_record(true, {VK_NUMPAD5, 0, kAlt})}},
-            {kTypingMs, {key_record(false, {VK_NUMPAD5, 0, kAlt})}},
-            {kTypingMs, {key_record(false, {VK_MENU, L'A'})}}};
+    // As the keyboard gives it, Num Lock on: the digits with their scan
+    // codes and no character, the character with Alt's release.
+    constexpr DWORD kAltNum = kAlt | NUMLOCK_ON;
+    return {{0, {key_record(true, {VK_MENU, 0x38, 0, kAltNum})}},
+            {kTypingMs, {key_record(true, {VK_NUMPAD6, 0x4D, 0, kAltNum})}},
+            {kTypingMs, {key_record(false, {VK_NUMPAD6, 0x4D, 0, kAltNum})}},
+            {kTypingMs, {key_record(true, {VK_NUMPAD5, 0x4C, 0, kAltNum})}},
+            {kTypingMs, {key_record(false, {VK_NUMPAD5, 0x4C, 0, kAltNum})}},
+            {kTypingMs, {key_record(false, {VK_MENU, 0x38, L'A', NUMLOCK_ON})}}};
   }
   if (name == L"surrogates") {  // U+1F600, as a touch keyboard or an input method sends it
-    return {{0, {key_record(true, {VK_PACKET, 0xD83D}), key_record(false, {VK_PACKET, 0xD83D})}},
-            {60, {key_record(true, {VK_PACKET, 0xDE00}), key_record(false, {VK_PACKET, 0xDE00})}}};
+    return {
+        {0, {key_record(true, {VK_PACKET, 0, 0xD83D}), key_record(false, {VK_PACKET, 0, 0xD83D})}},
+        {60,
+         {key_record(true, {VK_PACKET, 0, 0xDE00}), key_record(false, {VK_PACKET, 0, 0xDE00})}}};
   }
+  if (name == L"press-only") return {{0, {key_record(true, {'X', 0x2D, L'x'})}}};
   if (name == L"not-keys") {
     INPUT_RECORD focus = {};
     focus.EventType = FOCUS_EVENT;
@@ -295,11 +340,13 @@ std::vector<Group> scenario(const std::wstring& name, bool* waits_before_last) {
          {mouse_record({{12, 5}, 0, 0, MOUSE_MOVED}),
           mouse_record({{12, 5}, FROM_LEFT_1ST_BUTTON_PRESSED, 0, 0}),
           mouse_record({{12, 5}, 0, 0, 0}), mouse_record({{12, 5}, 0x00780000, 0, MOUSE_WHEELED}),
-          focus, menu, size, key_record(false, {'Q', L'q'}),
-          key_record(true, {VK_SHIFT, 0, SHIFT_PRESSED}), key_record(false, {VK_SHIFT, 0}),
-          key_record(true, {VK_CONTROL, 0, LEFT_CTRL_PRESSED}), key_record(false, {VK_CONTROL, 0}),
-          key_record(true, {VK_MENU, 0, kAlt}), key_record(false, {VK_MENU, 0})}},
-        {0, {key_record(true, {'X', L'x'}), key_record(false, {'X', L'x'})}}};
+          focus, menu, size, key_record(false, {'Q', 0x10, L'q'}),
+          key_record(true, {VK_SHIFT, 0x2A, 0, SHIFT_PRESSED}),
+          key_record(false, {VK_SHIFT, 0x2A, 0}),
+          key_record(true, {VK_CONTROL, 0x1D, 0, LEFT_CTRL_PRESSED}),
+          key_record(false, {VK_CONTROL, 0x1D, 0}), key_record(true, {VK_MENU, 0x38, 0, kAlt}),
+          key_record(false, {VK_MENU, 0x38, 0})}},
+        {0, {key_record(true, {'X', 0x2D, L'x'}), key_record(false, {'X', 0x2D, L'x'})}}};
   }
   return {};
 }
@@ -517,10 +564,18 @@ int check_version(const wchar_t* exe, const std::vector<std::wstring>& expected)
 
 int wmain(int argc, wchar_t** argv) {
   const std::vector<std::wstring> args(argv + 1, argv + argc);
-  if (args.size() == 3 && (args[0] == L"no-window" || args[0] == L"no-console")) {
-    HANDLE output = inheritable(argv[3], GENERIC_WRITE, CREATE_ALWAYS);
-    return run_without_keyboard(argv[2], output,
-                                args[0] == L"no-window" ? CREATE_NO_WINDOW : DETACHED_PROCESS);
+  const std::pair<const wchar_t*, Start> starts[] = {
+      {L"no-window", {CREATE_NO_WINDOW, false, false}},
+      {L"no-console", {DETACHED_PROCESS, false, false}},
+      {L"hidden-window", {CREATE_NEW_CONSOLE, true, false}},
+      // Keys can reach a console that another process shares.
+      {L"hidden-shared-window", {0, true, true}},
+  };
+  for (const auto& [name, start] : starts) {
+    if (args.size() == 3 && args[0] == name) {
+      HANDLE output = inheritable(argv[3], GENERIC_WRITE, CREATE_ALWAYS);
+      return run_without_keyboard(argv[2], output, start);
+    }
   }
   if (args.size() == 2 && args[0] == L"hidden-console") return run_in_hidden_console(argv[2]);
   if (args.size() == 2 && args[0] == L"ctrl-c") return stop_with_ctrl_c(argv[2]);
@@ -533,9 +588,10 @@ int wmain(int argc, wchar_t** argv) {
     return check_version(argv[2], std::vector<std::wstring>(args.begin() + 2, args.end()));
   }
   std::fprintf(stderr,
-               "usage: launcher no-window|no-console EXE OUTPUT\n"
+               "usage: launcher no-window|no-console|hidden-window|hidden-shared-window\n"
+               "           EXE OUTPUT\n"
                "       launcher hidden-console|ctrl-c EXE\n"
-               "       launcher records EXE alt-keypad|surrogates|not-keys\n"
+               "       launcher records EXE alt-keypad|surrogates|not-keys|press-only\n"
                "       launcher takes-nothing EXE ERROR\n"
                "       launcher version EXE NAME=VALUE...\n");
   return 2;

@@ -126,6 +126,17 @@ REVLIST_TARGET_LIBC=${REVLIST_TARGET_LIBC}")
   return()
 endif()
 
+# The target's libc6 for a build for another processor
+# (cmake/target-root.cmake), given as a .deb or a folder: a native test, as
+# the script is the same for every target.
+if(DPKG_EXECUTABLE)
+  add_test(NAME package.target_libc_given
+    COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/target-libc-given.sh
+      ${PROJECT_SOURCE_DIR}/cmake/target-libc.sh ${CMAKE_CURRENT_BINARY_DIR}/target-libc-given)
+else()
+  revlist_skip_test(package.target_libc_given "dpkg is not installed")
+endif()
+
 # A distribution's rebuild, with its own flags and a warning more.
 if(NOT DPKG_BUILDFLAGS_EXECUTABLE OR NOT HARDENING_CHECK_EXECUTABLE)
   revlist_skip_test(package.distribution_build

@@ -27,7 +27,8 @@ endif()
 
 # src/ with no GNU extensions, by each compiler this machine has: what a
 # system with POSIX.1-2008 alone offers.
-set(posix_sources revlist.cpp console-posix.cpp codeset.cpp key.cpp terminal_session.cpp code_page.cpp)
+set(posix_sources revlist.cpp console-posix.cpp codeset.cpp key.cpp terminal_session.cpp raw_mode.cpp
+  code_page.cpp)
 find_program(REVLIST_GXX g++)
 find_program(REVLIST_CLANGXX clang++)
 foreach(compiler GXX CLANGXX)

@@ -33,12 +33,19 @@ struct ShellPipes {
 [[noreturn]] void exec_as_job(int tty, const Start& start, char** argv, char** envp) {
   if (start.own_session) {
     setsid();  // the terminal stays its input, but is no longer its controlling terminal
+  } else if (start.leads_session) {
+    setsid();
+    ioctl(tty, TIOCSCTTY, 0);  // which the shell left free
   } else {
     setpgid(0, 0);
     if (!start.background) tcsetpgrp(tty, getpid());
   }
   for (const int number : {SIGTTOU, SIGTTIN, SIGTSTP}) signal(number, SIG_DFL);
   if (start.ignored_signal != 0) signal(start.ignored_signal, SIG_IGN);
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  if (start.blocked_signal != 0) sigaddset(&blocked, start.blocked_signal);
+  sigprocmask(SIG_SETMASK, &blocked, nullptr);
   if (start.non_blocking) fcntl(tty, F_SETFL, fcntl(tty, F_GETFL) | O_NONBLOCK);
   const rlimit no_core = {0, 0};
   setrlimit(RLIMIT_CORE, &no_core);
@@ -74,10 +81,20 @@ int children_cpu_ms() {
   return static_cast<int>(ms(usage.ru_utime) + ms(usage.ru_stime));
 }
 
+volatile std::sig_atomic_t hung_up = 0;
+
+extern "C" void note_hang_up(int /*number*/) { hung_up = 1; }
+
 // Carries out the test's commands and reports the job's changes, until the
-// test closes its end of the commands.
+// test closes its end of the commands. A hang-up is passed on to the job as
+// SIGHUP, with SIGCONT for a stopped job, as a shell passes it on.
 void control_job(int tty, pid_t job, ShellPipes pipes) {
   for (;;) {
+    if (hung_up != 0) {
+      hung_up = 0;
+      kill(-job, SIGHUP);
+      kill(-job, SIGCONT);
+    }
     pollfd fd = {pipes.commands, POLLIN, 0};
     if (poll(&fd, 1, 5) > 0) {
       char command = 0;
@@ -106,14 +123,18 @@ void control_job(int tty, pid_t job, ShellPipes pipes) {
 [[noreturn]] void act_as_shell(const char* tty_path, const Start& start, ShellPipes pipes,
                                char** argv, char** envp) {
   setsid();
-  const int tty = open(tty_path, O_RDWR);  // becomes the controlling terminal
+  // Becomes the controlling terminal, unless the job is to lead its session.
+  const int tty = open(tty_path, start.leads_session ? O_RDWR | O_NOCTTY : O_RDWR);
   if (tty < 0) _exit(126);
-  ioctl(tty, TIOCSCTTY, 0);
+  if (!start.leads_session) ioctl(tty, TIOCSCTTY, 0);
+  struct sigaction on_hang_up = {};
+  on_hang_up.sa_handler = note_hang_up;  // without SA_RESTART: the poll returns
+  sigaction(SIGHUP, &on_hang_up, nullptr);
   // Job control is the shell's business: it is not stopped by it itself.
   for (const int number : {SIGTTOU, SIGTTIN, SIGTSTP}) signal(number, SIG_IGN);
   const pid_t child = fork();
   if (child == 0) exec_as_job(tty, start, argv, envp);
-  if (!start.own_session) {
+  if (!start.own_session && !start.leads_session) {
     setpgid(child, child);
     if (!start.background) tcsetpgrp(tty, child);
   }
@@ -332,6 +353,11 @@ void TerminalRun::change_settings() {
 
 void TerminalRun::put_settings(const termios& settings) const {
   tcsetattr(terminal_, TCSANOW, &settings);
+}
+
+void TerminalRun::hang_up() {
+  close(master_);
+  master_ = -1;
 }
 
 void TerminalRun::suspend_output(bool suspended) const {

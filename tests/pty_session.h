@@ -8,10 +8,17 @@
 #include <termios.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <vector>
 
-#include "terminal_session.h"  // same_settings
+/// Whether two terminal settings are the same in every field the terminal
+/// keeps.
+inline bool same_settings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+         cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b);
+}
 
 /// A new pseudo-terminal, by POSIX calls alone: its master side and the
 /// path of its terminal side, or a master of -1.
@@ -24,13 +31,17 @@ PseudoTerminal open_pseudo_terminal();
 /// How the job is started in its terminal.
 struct Start {
   std::string locale = "C.UTF-8";
-  bool background = false;       // as with `revlist &`
-  bool own_session = false;      // in a session without a controlling terminal, as under setsid
-  bool non_blocking = false;     // the terminal left with O_NONBLOCK
-  bool input_from_tty = false;   // standard input reopened from /dev/tty
-  bool output_full = false;      // the screen not read, and its buffer full, as revlist starts
-  tcflag_t input_flags = 0;      // set on the terminal beforehand, as by stty
-  int ignored_signal = 0;        // ignored when revlist starts, as by nohup
+  bool background = false;      // as with `revlist &`
+  bool own_session = false;     // in a session without a controlling terminal, as under setsid
+  bool non_blocking = false;    // the terminal left with O_NONBLOCK
+  bool input_from_tty = false;  // standard input reopened from /dev/tty
+  bool output_full = false;     // the screen not read, and its buffer full, as revlist starts
+  tcflag_t input_flags = 0;     // set on the terminal beforehand, as by stty
+  int ignored_signal = 0;       // ignored when revlist starts, as by nohup
+  int blocked_signal = 0;       // blocked when revlist starts, as by a launcher
+  // revlist leads the terminal's session, as a terminal window or `ssh -t`
+  // runs it: the shell stays out of it, and only waits.
+  bool leads_session = false;
   std::vector<std::string> env;  // more of the environment, as NAME=VALUE
   // A command line for /bin/sh -c in place of revlist alone; it runs
   // revlist as `$REVLIST_EMULATOR "$REVLIST"` (the emulator of a cross
@@ -100,6 +111,7 @@ class TerminalRun {
   /// The terminal's settings now, and whether they are those it had before
   /// the job started (or since the last change_settings).
   [[nodiscard]] termios settings() const;
+  [[nodiscard]] termios settings_before() const { return before_; }
   bool settings_as_before();
 
   /// What a shell may do while a job is stopped: put settings of its own,
@@ -108,6 +120,11 @@ class TerminalRun {
 
   /// What another program in the foreground does: puts `settings`.
   void put_settings(const termios& settings) const;
+
+  /// Hangs the terminal up, as closing its window does: the master side is
+  /// closed. The shell passes the hang-up on to the job as SIGHUP, as a
+  /// shell does; settings() reads nothing from here on.
+  void hang_up();
 
   /// Suspends the terminal's output, as Ctrl-S does, or resumes it.
   void suspend_output(bool suspended) const;

@@ -1,6 +1,6 @@
 # Script mode: the rules for skips at work, on the test tree tests/skip-rules
-# configured as a developer's build and as CI's, and every test preset of
-# the project failing a run that finds no tests.
+# and on tools/check, and every test preset of the project failing a run
+# that finds no tests.
 #   cmake -DSOURCE_DIR=... -DSCRATCH=... -P skip-rules.cmake [CMAKE_ARGUMENT...]
 # The arguments after the script go to each configure step of the tree.
 set(arguments)
@@ -49,41 +49,20 @@ function(test build name wanted text)
     --test-dir ${SCRATCH}/${build} --output-on-failure -R "^${pattern}$")
 endfunction()
 
-# A developer's build: what cannot run here is a skip, with its reason; a
-# skip without a reason, and a binary that lists no tests, fail.
-expect(developer.configure passes "Skipped test rules.tool: skip-rules-tool is not installed"
-  ${CMAKE_COMMAND} -S ${tree} -B ${SCRATCH}/developer -DREVLIST_REQUIRE_ALL_TESTS=OFF ${arguments})
-expect(developer.build passes "" ${CMAKE_COMMAND} --build ${SCRATCH}/developer)
-test(developer Rules.Passes passes "Passed")
-foreach(name Rules.SkipsSayingWhy rules.tool rules.output rules.exit_status)
-  test(developer ${name} passes "***Skipped")
+# What cannot run here is a skip, with its reason; a skip without a
+# reason, and a binary that lists no tests, fail. (Under CI=true, tools/check
+# fails each skip: below.)
+expect(tree.configure passes "Skipped test rules.tool: skip-rules-tool is not installed"
+  ${CMAKE_COMMAND} -E env CI=true ${CMAKE_COMMAND} -S ${tree} -B ${SCRATCH}/tree ${arguments})
+expect(tree.build passes "" ${CMAKE_COMMAND} --build ${SCRATCH}/tree)
+test(tree Rules.Passes passes "Passed")
+foreach(name Rules.SkipsSayingWhy rules.tool rules.output)
+  test(tree ${name} passes "***Skipped")
 endforeach()
-test(developer Rules.SkipsSilently fails "it skipped without saying why")
-test(developer no_tests.lists_no_tests fails "***Failed")
-expect(developer.configure_skip_without_reason fails "revlist_skip_test(rules.no_reason) gives no reason"
-  ${CMAKE_COMMAND} -S ${tree} -B ${SCRATCH}/no-reason -DREVLIST_REQUIRE_ALL_TESTS=OFF
-    -DSKIP_RULES_NO_REASON=ON ${arguments})
-
-# CI's: a missing tool is a configure error, under the option or CI=true.
-expect(ci.configure_without_tool fails
-  "The test rules.tool cannot run: skip-rules-tool is not installed"
-  ${CMAKE_COMMAND} -S ${tree} -B ${SCRATCH}/ci-without-tool -DREVLIST_REQUIRE_ALL_TESTS=ON
-    ${arguments})
-expect(ci.configure_under_ci_true fails
-  "The test rules.tool cannot run: skip-rules-tool is not installed"
-  ${CMAKE_COMMAND} -E env CI=true
-    ${CMAKE_COMMAND} -S ${tree} -B ${SCRATCH}/ci-true ${arguments})
-
-# With the tool there, every test that skips fails.
-expect(ci.configure passes "" ${CMAKE_COMMAND} -S ${tree} -B ${SCRATCH}/ci
-  -DREVLIST_REQUIRE_ALL_TESTS=ON -DSKIP_RULES_TOOL=${CMAKE_COMMAND} ${arguments})
-expect(ci.build passes "" ${CMAKE_COMMAND} --build ${SCRATCH}/ci)
-test(ci Rules.Passes passes "Passed")
-test(ci rules.tool passes "Passed")
-test(ci Rules.SkipsSayingWhy fails "it skipped (xx_XX.RULES is not installed), and \
-REVLIST_REQUIRE_ALL_TESTS is ON")
-test(ci rules.output fails "***Failed  Error regular expression found in output")
-test(ci rules.exit_status fails "***Failed")
+test(tree Rules.SkipsSilently fails "it skipped without saying why")
+test(tree no_tests.lists_no_tests fails "***Failed")
+expect(tree.configure_skip_without_reason fails "revlist_skip_test(rules.no_reason) gives no reason"
+  ${CMAKE_COMMAND} -S ${tree} -B ${SCRATCH}/no-reason -DSKIP_RULES_NO_REASON=ON ${arguments})
 
 # tools/check, in a tree of its own: CTest's counts of a run (a test that
 # passes, one that fails, one that skips) in its closing line, and a preset

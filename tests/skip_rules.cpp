@@ -1,6 +1,5 @@
 // GoogleTest's side of the rules for skips (tests/skip.cmake): a case that
-// skips says why, and with REVLIST_REQUIRE_ALL_TESTS a case that skips fails,
-// for CI runs every test. revlist_discover_tests links it into each binary.
+// skips says why. revlist_discover_tests links it into each binary.
 
 #include <gtest/gtest.h>
 
@@ -19,12 +18,7 @@ class SkipRules : public testing::EmptyTestEventListener {
       // not: the reason without it.
       std::string reason = part.message();
       reason.erase(reason.find_last_not_of(" \n") + 1);
-      if (REVLIST_SKIPS_FAIL) {
-        ADD_FAILURE() << "it skipped (" << reason
-                      << "), and REVLIST_REQUIRE_ALL_TESTS is ON: CI runs every test";
-      } else if (reason.empty()) {
-        ADD_FAILURE() << "it skipped without saying why: GTEST_SKIP() << reason";
-      }
+      if (reason.empty()) ADD_FAILURE() << "it skipped without saying why: GTEST_SKIP() << reason";
     }
   }
 };

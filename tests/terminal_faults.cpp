@@ -22,6 +22,9 @@
 //   signal-with-byte        SIGTERM comes during the first read(2) on
 //                           standard input, which returns its byte all the
 //                           same
+//   session-unanswered      tcgetsid answers with a session that is not the
+//                           terminal's, as under qemu's user mode, which
+//                           leaves the answer unwritten
 
 #include <dlfcn.h>
 #include <sys/select.h>
@@ -121,5 +124,11 @@ extern "C" int tcgetattr(int fd, termios* settings) {
   }
   static const auto kRealTcgetattr = real<int (*)(int, termios*)>("tcgetattr");
   return kRealTcgetattr(fd, settings);
+}
+extern "C" pid_t tcgetsid(int fd) {
+  static const auto kRealTcgetsid = real<pid_t (*)(int)>("tcgetsid");
+  const pid_t session = kRealTcgetsid(fd);
+  if (fault_is("session-unanswered")) return session == -1 ? getpid() + 1 : session + 1;
+  return session;
 }
 // NOLINTEND(readability-inconsistent-declaration-parameter-name)

@@ -47,6 +47,15 @@ std::string case_name(const testing::TestParamInfo<Case>& info) {
   return info.param.name;
 }
 
+// How revlist starts with the system calls that terminal_faults fakes:
+// `fault` as REVLIST_FAULT takes it.
+Start with_fault(const std::string& fault) {
+  Start start;
+  start.env = {std::string("LD_PRELOAD=") + TERMINAL_FAULTS_PATH,
+               "ASAN_OPTIONS=verify_asan_link_order=0", "REVLIST_FAULT=" + fault};
+  return start;
+}
+
 struct KeyCase {
   const char* name;
   std::vector<std::string> pieces;       // typed one write each, kPauseWithinKey apart
@@ -453,6 +462,161 @@ INSTANTIATE_TEST_SUITE_P(Jobs, KilledInTheBackground,
                                          ForegroundCase{"RawModeOfItsOwn", true}),
                          case_name<ForegroundCase>);
 
+struct WithoutSelfStopCase {
+  const char* name;
+  int ignored_signal;
+  int blocked_signal;
+};
+
+void PrintTo(const WithoutSelfStopCase& c, std::ostream* os) { *os << c.name; }
+
+class BackgroundWithoutTtou : public testing::TestWithParam<WithoutSelfStopCase> {};
+
+// `(trap '' TTOU; exec revlist) &`, or a launcher that blocks SIGTTOU: the
+// terminal would not stop revlist for a change, and nor does revlist stop
+// itself. It waits without raw mode, leaving the terminal as it is, until
+// the terminal stops it with SIGTTIN for a read, as any background reader;
+// `fg` then brings it to its wait in raw mode, and a key ends it.
+TEST_P(BackgroundWithoutTtou, WaitsAsABackgroundReaderAndLeavesTheTerminal) {
+  Start start;
+  start.background = true;
+  start.ignored_signal = GetParam().ignored_signal;
+  start.blocked_signal = GetParam().blocked_signal;
+  TerminalRun run(start);
+  ASSERT_TRUE(run.started());
+  const std::string transcript = screen_transcript("C.UTF-8");
+  EXPECT_EQ(run.screen(std::chrono::seconds(30), transcript), transcript);
+  EXPECT_FALSE(run.stops_or_ends_within(milliseconds(500))) << "stopped itself, or ended";
+  EXPECT_TRUE(run.settings_as_before()) << "changed from the background";
+
+  run.type("x\r");  // a line, which the terminal in line mode gives to a reader
+  const int stopped = run.wait_for_stop();
+  ASSERT_TRUE(WIFSTOPPED(stopped)) << "status " << stopped;
+  EXPECT_EQ(WSTOPSIG(stopped), SIGTTIN);
+  EXPECT_TRUE(run.settings_as_before()) << "changed from the background";
+  run.continue_in_foreground();  // where it reads the line typed before as its key
+  expect_ended_with_zero(run);
+  EXPECT_TRUE(run.settings_as_before());
+  EXPECT_EQ(run.unread_input(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, BackgroundWithoutTtou,
+                         testing::Values(WithoutSelfStopCase{"TtouIgnored", SIGTTOU, 0},
+                                         WithoutSelfStopCase{"TtouBlocked", 0, SIGTTOU}),
+                         case_name<WithoutSelfStopCase>);
+
+// Under qemu's user mode tcgetsid answers a session that is not the
+// terminal's: revlist started in the background stops for the terminal all
+// the same, and changes nothing, whatever that answer.
+TEST(StartedInTheBackground, StopsWhateverTcgetsidAnswers) {
+  Start start = with_fault("session-unanswered");
+  start.background = true;
+  TerminalRun run(start);
+  ASSERT_TRUE(run.started());
+  const int stopped = run.wait_for_stop();
+  ASSERT_TRUE(WIFSTOPPED(stopped)) << "status " << stopped;
+  EXPECT_EQ(WSTOPSIG(stopped), SIGTTOU);
+  EXPECT_TRUE(run.settings_as_before()) << "changed from the background";
+  ASSERT_NO_FATAL_FAILURE(end_in_the_foreground(run));
+}
+
+struct HangUpCase {
+  const char* name;
+  bool leads_session;  // run straight by a terminal window or `ssh -t`, not by a shell
+  int ignored_signal = 0;
+  int blocked_signal = 0;
+};
+
+void PrintTo(const HangUpCase& c, std::ostream* os) { *os << c.name; }
+
+class HangUpAtTheWait : public testing::TestWithParam<HangUpCase> {};
+
+// The terminal's window closed, or its ssh link dropped, during the wait.
+TEST_P(HangUpAtTheWait, EndsItBySighupOrAsTheEndOfInput) {
+  const HangUpCase& c = GetParam();
+  Start start;
+  start.leads_session = c.leads_session;
+  start.ignored_signal = c.ignored_signal;
+  start.blocked_signal = c.blocked_signal;
+  TerminalRun run(start);
+  start_and_reach_the_wait(run);
+  run.hang_up();
+  if (c.ignored_signal == SIGHUP || c.blocked_signal == SIGHUP) {
+    // The end of input: status 0, with nothing to report to a terminal
+    // that is gone.
+    expect_ended_with_zero(run);
+  } else {
+    expect_ended_by(run, SIGHUP);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, HangUpAtTheWait,
+    testing::Values(HangUpCase{"UnderAShell", false}, HangUpCase{"LeadingItsSession", true},
+                    HangUpCase{"UnderAShellWithSighupIgnored", false, SIGHUP},
+                    HangUpCase{"LeadingItsSessionWithSighupIgnored", true, SIGHUP},
+                    HangUpCase{"LeadingItsSessionWithSighupBlocked", true, 0, SIGHUP}),
+    case_name<HangUpCase>);
+
+struct OtherSttyCase {
+  const char* name;
+  void (*change)(termios&);  // what `stty -F` from another shell does, during the wait
+  bool changes_raw_mode;     // a setting that revlist changed too
+  bool continued = false;    // a SIGCONT comes after the change
+};
+
+void PrintTo(const OtherSttyCase& c, std::ostream* os) { *os << c.name; }
+
+const OtherSttyCase kOtherSttyCases[] = {
+    {"Erase", [](termios& t) { t.c_cc[VERASE] = 0x08; }, false},
+    {"Ixany", [](termios& t) { t.c_iflag |= IXANY; }, false},
+    {"EraseThenContinue", [](termios& t) { t.c_cc[VERASE] = 0x08; }, false, true},
+    {"Echo", [](termios& t) { t.c_lflag |= ECHO; }, true},
+    // A line editor's raw mode keeps the signal keys, and CR read as NL.
+    {"LineEditor",
+     [](termios& t) {
+       t.c_lflag |= ISIG;
+       t.c_iflag |= ICRNL;
+       t.c_cc[VQUIT] = 0x1F;
+     },
+     true},
+};
+
+class OtherSttyAtTheWait : public testing::TestWithParam<OtherSttyCase> {};
+
+// Another program changes the terminal's settings during the wait. Where
+// every setting that revlist changed still holds revlist's value, the key
+// puts those back and leaves the other program's change; where it changed
+// one of them, the settings are its own, and stay as it put them.
+TEST_P(OtherSttyAtTheWait, IsKeptAndRevlistsOwnPutBackOnlyWhereTheyHold) {
+  const OtherSttyCase& c = GetParam();
+  TerminalRun run;
+  start_and_reach_the_wait(run);
+  // Past the read of its raw mode, which follows the change to it.
+  EXPECT_FALSE(run.ends_within(milliseconds(200))) << "did not wait";
+  termios changed = run.settings();
+  c.change(changed);
+  run.put_settings(changed);
+  const termios others = run.settings();
+  if (c.continued) {
+    run.send_signal(SIGCONT);
+    std::this_thread::sleep_for(milliseconds(100));
+  }
+  run.type("x");
+  expect_ended_with_zero(run);
+  if (c.changes_raw_mode) {
+    EXPECT_TRUE(same_settings(run.settings(), others)) << "the other program's settings undone";
+  } else {
+    // The settings from before, with the other program's change.
+    termios expected = run.settings_before();
+    c.change(expected);
+    EXPECT_TRUE(same_settings(run.settings(), expected)) << "left raw, or the change undone";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, OtherSttyAtTheWait, testing::ValuesIn(kOtherSttyCases),
+                         case_name<OtherSttyCase>);
+
 // The process whose pid the shell wrote to `path`, once it is revlist
 // asleep in its wait, as /proc shows it; -1 if it does not come to that.
 pid_t revlist_waiting(const std::string& path) {
@@ -692,15 +856,6 @@ INSTANTIATE_TEST_SUITE_P(Terminals, WithoutPollOnTerminals,
                                          NoPollCase{"NonBlocking", true}),
                          case_name<NoPollCase>);
 
-// How revlist starts with the system calls that terminal_faults fakes:
-// `fault` as REVLIST_FAULT takes it.
-Start with_fault(const std::string& fault) {
-  Start start;
-  start.env = {std::string("LD_PRELOAD=") + TERMINAL_FAULTS_PATH,
-               "ASAN_OPTIONS=verify_asan_link_order=0", "REVLIST_FAULT=" + fault};
-  return start;
-}
-
 struct FaultCase {
   const char* name;
   const char* fault;  // as terminal_faults takes it in REVLIST_FAULT
@@ -879,20 +1034,6 @@ TEST(InputAtTheWait, APseudoTerminalsMasterDoesNotStopIt) {
   EXPECT_TRUE(run.settings_as_before());
 }
 
-// The one child of `parent`, as /proc shows it; -1 if it has none within 30 s.
-pid_t only_child_of(pid_t parent) {
-  const std::string path =
-      "/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children";
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (std::chrono::steady_clock::now() < deadline) {
-    pid_t child = -1;
-    std::ifstream(path) >> child;
-    if (child > 0) return child;
-    std::this_thread::sleep_for(milliseconds(10));
-  }
-  return -1;
-}
-
 // Whether the command `argv` runs and ends with status 0.
 bool succeeds(std::vector<const char*> argv) {
   argv.push_back(nullptr);
@@ -907,6 +1048,133 @@ bool succeeds(std::vector<const char*> argv) {
   int status = 0;
   return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
          WEXITSTATUS(status) == 0;
+}
+
+struct DamagedLocaleCase {
+  const char* name;
+  const char* damaged;  // what is cut short: "folder" (LOCPATH's), "archive", or nothing
+  std::string message;  // after "cannot load the locale ru_RU.KOI8-R: ", with FOLDER for the folder
+};
+
+void PrintTo(const DamagedLocaleCase& c, std::ostream* os) { *os << c.name; }
+
+class DamagedLocale : public testing::TestWithParam<DamagedLocaleCase> {
+ protected:
+  void SetUp() override { ASSERT_TRUE(folder_.made()); }
+  [[nodiscard]] const ScratchFolder& folder() const { return folder_; }
+
+ private:
+  ScratchFolder folder_;
+};
+
+// The start of glibc's locale archive, which lists its locales but holds
+// none of them; garbage where there is no archive.
+void write_cut_archive(const std::string& path) {
+  std::ifstream archive("/usr/lib/locale/locale-archive", std::ios::binary);
+  std::string start(4096, 'x');
+  archive.read(start.data(), static_cast<std::streamsize>(start.size()));
+  std::ofstream(path, std::ios::binary) << start;
+}
+
+// LC_ALL=ru_RU.KOI8-R, where the locale is there but cannot be loaded: in
+// a damaged locale folder that LOCPATH names, or a damaged locale archive
+// (cut short, as a full disk leaves it during locale-gen). The labels come
+// in UTF-8, and after the key revlist says why, with status 1. A folder
+// that does not hold the locale is no failure.
+// How revlist starts for the case `c`, with the locale's folder or archive
+// damaged in `folder`; `message` gets the folder's path in place of FOLDER.
+Start start_with_damage(const DamagedLocaleCase& c, const ScratchFolder& folder,
+                        std::string& message) {
+  Start start;
+  start.locale = "ru_RU.KOI8-R";
+  if (std::string(c.damaged) == "archive") {
+    write_cut_archive(folder.path("archive"));
+    // The archive as revlist sees it, and under emulation the target's,
+    // which qemu -L looks in first.
+    std::string archives = "/usr/lib/locale/locale-archive";
+    const std::vector<std::string> words = emulator_command();
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+      if (words[i] == "-L") archives += " " + words[i + 1] + "/usr/lib/locale/locale-archive";
+    }
+    start.shell_command = "exec unshare --mount sh -c 'for a in " + archives +
+                          "; do if [ -e $a ]; then mount --bind " + folder.path("archive") +
+                          " $a || exit 125; fi; done; exec $REVLIST_EMULATOR \"$REVLIST\"'";
+    return start;
+  }
+  const std::string locale_folder = folder.path("ru_RU.KOI8-R");
+  if (std::string(c.damaged) == "folder") {
+    std::filesystem::create_directory(locale_folder);
+    std::ofstream(locale_folder + "/LC_CTYPE") << "not a locale";
+  }
+  // glibc's newlocale keeps its copy of LOCPATH when it fails, which
+  // LeakSanitizer would report as revlist's.
+  start.env = {"LOCPATH=" + folder.path(), "ASAN_OPTIONS=detect_leaks=0"};
+  const std::size_t at = message.find("FOLDER");
+  if (at != std::string::npos) message.replace(at, 6, locale_folder);
+  return start;
+}
+
+// Why the locale archive cannot be damaged for revlist here; empty where
+// it can.
+std::string archive_cannot_be_damaged() {
+  if (geteuid() != 0) return "unshare --mount, to damage the archive for revlist, needs root";
+  if (!succeeds({"unshare", "--mount", "true"})) {
+    return "unshare --mount does not run here (util-linux, and a mount namespace)";
+  }
+  return {};
+}
+
+// After the key: status 1 and `message` said, or where it is empty status 0
+// and nothing said.
+void expect_said_after_the_key(TerminalRun& run, const std::string& message) {
+  run.type("x");
+  const int status = run.wait_for_end();
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  EXPECT_EQ(WEXITSTATUS(status), message.empty() ? 0 : 1);
+  const std::string said =
+      message.empty() ? "revlist:"
+                      : "revlist: cannot load the locale ru_RU.KOI8-R: " + message + "\r\n";
+  const bool shown =
+      run.screen(message.empty() ? milliseconds(200) : milliseconds(5000), said).find(said) !=
+      std::string::npos;
+  EXPECT_EQ(shown, !message.empty()) << run.screen(milliseconds(0));
+}
+
+TEST_P(DamagedLocale, IsReportedAfterTheWaitWithStatusOne) {
+  const DamagedLocaleCase& c = GetParam();
+  if (std::string(c.damaged) == "archive") {
+    const std::string reason = archive_cannot_be_damaged();
+    if (!reason.empty()) GTEST_SKIP() << reason;
+  }
+  std::string message = c.message;
+  TerminalRun run(start_with_damage(c, folder(), message));
+  start_and_reach_the_wait(run);  // in UTF-8
+  EXPECT_FALSE(run.ends_within(milliseconds(200))) << "did not wait";
+  EXPECT_EQ(run.screen(milliseconds(0)).find("revlist:"), std::string::npos)
+      << "reported before the key";
+  expect_said_after_the_key(run, message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, DamagedLocale,
+    testing::Values(DamagedLocaleCase{"InTheFolderOfLocpath", "folder", "FOLDER is damaged"},
+                    DamagedLocaleCase{"NotInTheFolderOfLocpath", "", ""},
+                    DamagedLocaleCase{"InTheArchive", "archive",
+                                      "/usr/lib/locale/locale-archive is damaged"}),
+    case_name<DamagedLocaleCase>);
+
+// The one child of `parent`, as /proc shows it; -1 if it has none within 30 s.
+pid_t only_child_of(pid_t parent) {
+  const std::string path =
+      "/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
+    pid_t child = -1;
+    std::ifstream(path) >> child;
+    if (child > 0) return child;
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  return -1;
 }
 
 class SignalToANamespacesFirstProcess : public testing::TestWithParam<SignalCase> {};

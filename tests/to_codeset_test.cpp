@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -120,6 +122,64 @@ TEST(BuiltinLocale, IsOnlyOneOfTheCLibrarysOwn) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(is_builtin_locale(c.locale_name), c.builtin) << c.locale_name;
+}
+
+// As glibc looks a locale up, in its archive and its folders.
+TEST(NormalizedLocaleName, HasTheCodesetInLettersAndDigitsInLowerCase) {
+  const struct {
+    const char* name;
+    const char* normalized;
+  } cases[] = {
+      {"ru_RU.KOI8-R", "ru_RU.koi8r"},
+      {"ru_RU.UTF-8", "ru_RU.utf8"},
+      {"ru_RU.utf8", "ru_RU.utf8"},
+      {"de_DE.8859-1", "de_DE.iso88591"},
+      {"sr_RS.UTF-8@latin", "sr_RS.utf8@latin"},
+      {"ru_RU", "ru_RU"},
+      {"en_US.ANSI_X3.4-1968", "en_US.ansix341968"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(normalized_locale_name(c.name), c.normalized) << c.name;
+}
+
+// A locale archive of `names`, as far as find_in_archive reads one: the
+// header's magic number and string table, the names in it each ended by a
+// NUL, the other tables empty.
+std::string archive_of(const std::vector<std::string>& names) {
+  constexpr std::size_t kHeaderBytes = 14 * sizeof(std::uint32_t);
+  std::string strings;
+  for (const std::string& name : names) strings += name + '\0';
+  std::uint32_t header[14] = {0xde020109};
+  header[5] = kHeaderBytes;                                // the strings' offset
+  header[6] = static_cast<std::uint32_t>(strings.size());  // and their length
+  header[7] = header[6];
+  std::string archive(kHeaderBytes, '\0');
+  std::memcpy(archive.data(), header, kHeaderBytes);
+  return archive + strings + std::string(4096, '\0');  // the locales' data
+}
+
+TEST(FindInArchive, ListsItsLocalesAndTellsADamagedArchive) {
+  const std::string archive = archive_of({"ru_RU.utf8", "ru_RU.koi8r", "ja_JP.utf8"});
+  std::string not_an_archive = archive;
+  not_an_archive[0] ^= 0x5A;
+  const struct {
+    const char* name;
+    std::string archive;
+    const char* locale;
+    InArchive found;
+  } cases[] = {
+      {"ListedAsGiven", archive, "ru_RU.koi8r", InArchive::kListed},
+      {"ListedNormalized", archive, "ru_RU.KOI8-R", InArchive::kListed},
+      {"LastListed", archive, "ja_JP.UTF-8", InArchive::kListed},
+      {"Absent", archive, "uk_UA.UTF-8", InArchive::kAbsent},
+      {"NotAWholeName", archive, "ru_RU", InArchive::kAbsent},
+      {"Empty", archive_of({}), "ru_RU.KOI8-R", InArchive::kAbsent},
+      {"NotAnArchive", not_an_archive, "ru_RU.KOI8-R", InArchive::kDamaged},
+      {"CutInItsHeader", archive.substr(0, 40), "ru_RU.KOI8-R", InArchive::kDamaged},
+      {"CutInItsNames", archive.substr(0, 70), "ja_JP.UTF-8", InArchive::kDamaged},
+      {"CutInTheLocalesData", archive.substr(0, archive.size() - 100), "ru_RU.KOI8-R",
+       InArchive::kListed},
+  };
+  for (const auto& c : cases) EXPECT_EQ(find_in_archive(c.archive, c.locale), c.found) << c.name;
 }
 
 }  // namespace

@@ -171,15 +171,33 @@ run_under_wine(ru_RU ru_RU.console.hidden)
 
 # The records of one key, each of them taken, none left for the next
 # program: a character composed with Alt and the keypad at typing pace, one
-# beyond the BMP whose halves come apart; and records that are no key, which
-# leave revlist.exe waiting.
-foreach(scenario alt-keypad surrogates not-keys)
+# beyond the BMP whose halves come apart; records that are no key, which
+# leave revlist.exe waiting; and a key pressed that is never let go, which
+# ends the run all the same.
+foreach(scenario alt-keypad surrogates not-keys press-only)
   add_test(NAME ru_RU.console.records.${scenario} COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR}
     $<TARGET_FILE:launcher> records $<TARGET_FILE:revlist> ${scenario})
   run_under_wine(ru_RU ru_RU.console.records.${scenario})
 endforeach()
 wine_console_test(ru_RU.console.ctrl_c ru_RU wine-ctrl-c.sh ${CMAKE_CROSSCOMPILING_EMULATOR}
   $<TARGET_FILE:launcher> $<TARGET_FILE:revlist> ${transcript})
+
+# A console of its own whose window is hidden (CREATE_NEW_CONSOLE, SW_HIDE),
+# standard input NUL: no key can come, and the wait ends by itself. Wine
+# gives such a console a window only on an X display, which xvfb-run makes.
+# Asked to hide its window in a console that another process shares, on a
+# terminal, revlist.exe waits: keys reach that console.
+find_program(XVFB_RUN_EXECUTABLE xvfb-run)
+if(XVFB_RUN_EXECUTABLE)
+  wine_script_test(ru_RU.console.hidden_window ru_RU wine-launcher.sh ${XVFB_RUN_EXECUTABLE}
+    ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:launcher> hidden-window $<TARGET_FILE:revlist>)
+else()
+  revlist_skip_test(ru_RU.console.hidden_window
+    "xvfb-run (xvfb), which gives Wine's consoles a window, is not installed")
+endif()
+wine_console_test(ru_RU.console.hidden_shared_window ru_RU wine-launcher.sh
+  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:launcher> hidden-shared-window
+  $<TARGET_FILE:revlist>)
 
 # The version of the revlist.exe that package.zip unpacks, in its header
 # and its version resource as GetFileVersionInfo reads it: the version that

@@ -23,7 +23,7 @@
 set -eu
 tmux=$1 wine=$2 exe=$3 transcript=$4 case=$5 argument=${6:-} oem=${7:-}
 
-. "$(dirname "$0")/wine-test.sh"
+. "$(dirname "$0")/wine-functions.sh"
 require_locale
 make_scratch
 

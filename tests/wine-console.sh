@@ -9,7 +9,7 @@
 set -eu
 tmux=$1 wine=$2 exe=$3 transcript=$4
 
-. "$(dirname "$0")/wine-test.sh"
+. "$(dirname "$0")/wine-functions.sh"
 require_locale
 make_scratch
 open_console "\"$wine\" \"$exe\""

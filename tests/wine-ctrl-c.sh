@@ -7,7 +7,7 @@
 set -eu
 tmux=$1 wine=$2 launcher=$3 exe=$4 transcript=$5
 
-. "$(dirname "$0")/wine-test.sh"
+. "$(dirname "$0")/wine-functions.sh"
 require_locale
 make_scratch
 open_console "\"$wine\" \"$launcher\" ctrl-c \"$exe\""

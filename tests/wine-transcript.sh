@@ -12,7 +12,7 @@ set -eu
 wine=$1 exe=$2 transcript=$3 code_page=$4 output=$5
 shift 5
 
-. "$(dirname "$0")/wine-test.sh"
+. "$(dirname "$0")/wine-functions.sh"
 require_locale
 
 make_scratch

@@ -90,6 +90,10 @@ endif()
 # for another processor names the target's C library, unpacked with its
 # control files, in CPACK_REVLIST_SHLIBDEPS_DIRS (cmake/package.cmake): it is
 # looked for there first, and its own symbols file gives the versions.
+if(CPACK_REVLIST_TARGET_LIBC AND NOT EXISTS "${CPACK_REVLIST_TARGET_LIBC}/DEBIAN/symbols")
+  message(FATAL_ERROR "the target's libc6 is not in ${CPACK_REVLIST_TARGET_LIBC}, and the .deb's "
+    "Depends come from it: build the target target_files first")
+endif()
 set(scratch "${CPACK_TOPLEVEL_DIRECTORY}/shlibdeps")
 file(MAKE_DIRECTORY "${scratch}/debian")
 file(WRITE "${scratch}/debian/control" "")
