@@ -487,13 +487,6 @@ case $kind in
     fi
     (umask 022 && "$first/tools/package" "$preset") >"$dir/first.log" 2>&1 ||
       { cat "$dir/first.log" >&2; fail "tools/package $preset failed in $first"; }
-    # The second takes each root's lock as its maker did, which opens it
-    # for writing (cmake/debian-root.sh).
-    if [ -n "$packer" ]; then
-      for lock in "$REVLIST_ROOTS"/*.lock; do
-        if [ -e "$lock" ]; then chown $other_uid:$other_uid "$lock"; fi
-      done
-    fi
     (umask 077 && cd / && $packer "$second/tools/package" "$preset") >"$dir/second.log" 2>&1 ||
       { cat "$dir/second.log" >&2; fail "tools/package $preset failed in $second"; }
     made=$(cd "$first/build/$preset/packages" && ls ./*.deb ./*.tar.gz ./*.zip 2>/dev/null || true)
