@@ -7,7 +7,6 @@
 #include <termios.h>
 
 #include <cstring>
-#include <functional>
 
 namespace {
 
@@ -47,8 +46,8 @@ TEST(RawMode, TurnsOffWhatDropsOrAltersAKeyAndKeepsOutput) {
 
 struct ChangeCase {
   const char* name;
-  std::function<void(termios&)> change;  // what another program did to the raw mode
-  bool holds;                            // every setting revlist changed still its own
+  void (*change)(termios&);  // what another program did to the raw mode
+  bool holds;                // every setting revlist changed still its own
 };
 
 void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
