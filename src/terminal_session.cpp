@@ -12,6 +12,7 @@
 #include "terminal_session.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/select.h>
 #include <unistd.h>
 
@@ -330,10 +331,14 @@ ssize_t TerminalSession::read_some(unsigned char* buffer, std::size_t size,
 
 // A terminal that has hung up ends its reads, and answers EIO to every
 // question about its settings; a read that fails for another reason
-// leaves them readable.
+// leaves them readable. The read of a pseudo-terminal ends as soon as its
+// other side has closed, a moment before the terminal hangs up: poll says
+// so already.
 bool TerminalSession::has_hung_up() const {
   termios settings;
-  return tcgetattr(fd_, &settings) != 0 && errno == EIO;
+  if (tcgetattr(fd_, &settings) != 0) return errno == EIO;
+  pollfd input = {fd_, POLLIN, 0};
+  return poll(&input, 1, 0) == 1 && (input.revents & POLLHUP) != 0;
 }
 
 // A hang-up is SIGHUP's business: the system sends it to the terminal's

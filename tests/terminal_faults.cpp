@@ -22,6 +22,11 @@
 //   signal-with-byte        SIGTERM comes during the first read(2) on
 //                           standard input, which returns its byte all the
 //                           same
+//   hang-up-late            the first tcgetattr on standard input after a
+//                           read there found its end answers with the
+//                           settings as they were, as in the moment when
+//                           the other side of a pseudo-terminal has closed
+//                           and the terminal has not hung up yet
 //   session-unanswered      tcgetsid answers with a session that is not the
 //                           terminal's, as under qemu's user mode, which
 //                           leaves the answer unwritten
@@ -58,6 +63,8 @@ bool settings_failed = false;
 bool byte_taken = false;
 bool signal_sent = false;
 bool write_interrupted = false;
+bool input_ended = false;
+termios last_settings = {};
 
 }  // namespace
 
@@ -92,7 +99,9 @@ extern "C" ssize_t read(int fd, void* buffer, size_t count) {
     raise(SIGTERM);
     return n;
   }
-  return kRealRead(fd, buffer, count);
+  const ssize_t n = kRealRead(fd, buffer, count);
+  if (fd == STDIN_FILENO && (n == 0 || (n < 0 && errno == EIO))) input_ended = true;
+  return n;
 }
 
 extern "C" int pselect(int count, fd_set* readable, fd_set* writable, fd_set* failed,
@@ -122,8 +131,15 @@ extern "C" int tcgetattr(int fd, termios* settings) {
     errno = EIO;
     return -1;
   }
+  if (fd == STDIN_FILENO && fault_is("hang-up-late") && input_ended) {
+    input_ended = false;
+    *settings = last_settings;
+    return 0;
+  }
   static const auto kRealTcgetattr = real<int (*)(int, termios*)>("tcgetattr");
-  return kRealTcgetattr(fd, settings);
+  const int result = kRealTcgetattr(fd, settings);
+  if (fd == STDIN_FILENO && result == 0) last_settings = *settings;
+  return result;
 }
 extern "C" pid_t tcgetsid(int fd) {
   static const auto kRealTcgetsid = real<pid_t (*)(int)>("tcgetsid");

@@ -525,6 +525,7 @@ struct HangUpCase {
   bool leads_session;  // run straight by a terminal window or `ssh -t`, not by a shell
   int ignored_signal = 0;
   int blocked_signal = 0;
+  const char* fault = nullptr;  // as terminal_faults takes it in REVLIST_FAULT
 };
 
 void PrintTo(const HangUpCase& c, std::ostream* os) { *os << c.name; }
@@ -534,7 +535,7 @@ class HangUpAtTheWait : public testing::TestWithParam<HangUpCase> {};
 // The terminal's window closed, or its ssh link dropped, during the wait.
 TEST_P(HangUpAtTheWait, EndsItBySighupOrAsTheEndOfInput) {
   const HangUpCase& c = GetParam();
-  Start start;
+  Start start = c.fault != nullptr ? with_fault(c.fault) : Start();
   start.leads_session = c.leads_session;
   start.ignored_signal = c.ignored_signal;
   start.blocked_signal = c.blocked_signal;
@@ -555,7 +556,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(HangUpCase{"UnderAShell", false}, HangUpCase{"LeadingItsSession", true},
                     HangUpCase{"UnderAShellWithSighupIgnored", false, SIGHUP},
                     HangUpCase{"LeadingItsSessionWithSighupIgnored", true, SIGHUP},
-                    HangUpCase{"LeadingItsSessionWithSighupBlocked", true, 0, SIGHUP}),
+                    HangUpCase{"LeadingItsSessionWithSighupBlocked", true, 0, SIGHUP},
+                    // The read ends a moment before the terminal hangs up.
+                    HangUpCase{"HungUpLate", true, 0, 0, "hang-up-late"},
+                    HangUpCase{"HungUpLateWithSighupIgnored", true, SIGHUP, 0, "hang-up-late"}),
     case_name<HangUpCase>);
 
 struct OtherSttyCase {
