@@ -10,7 +10,7 @@
 set -eu
 tool=$1 wine=$2 launcher=$3 check=$4 exe=$5
 
-. "$(dirname "$0")/wine-test.sh"
+. "$(dirname "$0")/wine-functions.sh"
 require_locale
 make_scratch
 
