@@ -186,8 +186,9 @@ bool is_report(const std::string& parameters, const std::string& intermediates, 
       const std::string row = parameters.substr(0, semicolon);
       const std::string column = parameters.substr(semicolon + 1);
       if (!is_number(row) || !is_number(column)) return false;
-      return !(row == "1" && column.size() <= 2 && std::stoi(column) >= 2 &&
-               std::stoi(column) <= 16);
+      const bool is_modified_f3 =
+          row == "1" && column.size() <= 2 && std::stoi(column) >= 2 && std::stoi(column) <= 16;
+      return !is_modified_f3;
     }
     case 't':  // a window's size or state, CSI 8 ; rows ; columns t
     case 'n':  // a status report, CSI 0 n

@@ -8,8 +8,9 @@
 namespace {
 
 // The flag words of the settings, each a set of bits.
-constexpr tcflag_t termios::*kFlagWords[] = {&termios::c_iflag, &termios::c_oflag,
-                                             &termios::c_cflag, &termios::c_lflag};
+using FlagWord = tcflag_t termios::*;
+constexpr FlagWord kFlagWords[] = {&termios::c_iflag, &termios::c_oflag, &termios::c_cflag,
+                                   &termios::c_lflag};
 
 }  // namespace
 

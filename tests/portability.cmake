@@ -16,8 +16,12 @@ target_compile_definitions(terminal_test PRIVATE
 add_dependencies(terminal_test poll_without_terminals)
 
 # The project's warnings (cmake/warnings.cmake), errors where the build's are;
-# the standard asked for (tests/CMakeLists.txt).
-set(warnings ${REVLIST_WARNING_FLAGS} $<$<BOOL:${CMAKE_COMPILE_WARNING_AS_ERROR}>:-Werror>)
+# the standard asked for (tests/CMakeLists.txt). Chosen here rather than by
+# a generator expression, whose empty value CMake 3.31 keeps as an argument.
+set(warnings ${REVLIST_WARNING_FLAGS})
+if(CMAKE_COMPILE_WARNING_AS_ERROR)
+  list(APPEND warnings -Werror)
+endif()
 
 # The rest compile the sources and run the tests as the native build does,
 # for other systems: a cross build adds nothing to them.
