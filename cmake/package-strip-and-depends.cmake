@@ -90,9 +90,14 @@ endif()
 # for another processor names the target's C library, unpacked with its
 # control files, in CPACK_REVLIST_SHLIBDEPS_DIRS (cmake/package.cmake): it is
 # looked for there first, and its own symbols file gives the versions.
+# A build without its tests has not fetched it yet (cmake/target-root.cmake).
 if(CPACK_REVLIST_TARGET_LIBC AND NOT EXISTS "${CPACK_REVLIST_TARGET_LIBC}/DEBIAN/symbols")
-  message(FATAL_ERROR "the target's libc6 is not in ${CPACK_REVLIST_TARGET_LIBC}, and the .deb's "
-    "Depends come from it: build the target target_files first")
+  execute_process(COMMAND "${CMAKE_COMMAND}" --build "${CPACK_REVLIST_BINARY_DIR}"
+    --target target_files RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "the target's libc6, whose symbols give the .deb's Depends, could not be "
+      "fetched into ${CPACK_REVLIST_TARGET_LIBC} (above)")
+  endif()
 endif()
 set(scratch "${CPACK_TOPLEVEL_DIRECTORY}/shlibdeps")
 file(MAKE_DIRECTORY "${scratch}/debian")

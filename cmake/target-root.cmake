@@ -53,8 +53,8 @@ if(BUILD_TESTING AND NOT REVLIST_RUNS_NATIVELY)
     COMMENT "Making the tests' locales for ${REVLIST_DEBIAN_ARCHITECTURE}" VERBATIM)
   list(APPEND target_files ${archive})
 endif()
-# The tests need them; the packages alone build target_files first
-# (cmake/package-strip-and-depends.cmake says so where they are missing).
+# The tests need them; the .deb's Depends the C library, which
+# cmake/package-strip-and-depends.cmake builds target_files for if missing.
 if(BUILD_TESTING)
   add_custom_target(target_files ALL DEPENDS ${target_files})
 else()

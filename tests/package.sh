@@ -455,11 +455,14 @@ case $kind in
     # The downloads' Debian root (cmake/oldest-debian.cmake), made by the
     # first and read by the second, wherever the caller keeps its own.
     export REVLIST_ROOTS="$scratch/roots"
+    # The packages alone: the preset's tests and GoogleTest, which go in no
+    # package, are not built in either copy.
+    packages_only=-DBUILD_TESTING=OFF
     # Without the network, a preset whose configure step makes a Debian root
     # (cmake/debian-root.sh), or whose build downloads the target's C
     # library (cmake/target-libc.sh), cannot be made.
     if ! has_network; then
-      if ! (cd "$first" && cmake --preset "$preset") >"$dir/configure.log" 2>&1; then
+      if ! cmake -S "$first" --preset "$preset" "$packages_only" >"$dir/configure.log" 2>&1; then
         grep -q "debian-root.sh could not make" "$dir/configure.log" ||
           { cat "$dir/configure.log" >&2; fail "cmake --preset $preset failed in $first"; }
         echo "SKIPPED: no network (no default route), and the configure step of $preset makes a Debian root"
@@ -485,9 +488,11 @@ case $kind in
     else
       who="user $(id -u), as the first: not root, so no other user to pack as"
     fi
-    (umask 022 && "$first/tools/package" "$preset") >"$dir/first.log" 2>&1 ||
+    (umask 022 && cmake -S "$first" --preset "$preset" "$packages_only" &&
+      "$first/tools/package" "$preset") >"$dir/first.log" 2>&1 ||
       { cat "$dir/first.log" >&2; fail "tools/package $preset failed in $first"; }
-    (umask 077 && cd / && $packer "$second/tools/package" "$preset") >"$dir/second.log" 2>&1 ||
+    (umask 077 && cd / && $packer cmake -S "$second" --preset "$preset" "$packages_only" &&
+      $packer "$second/tools/package" "$preset") >"$dir/second.log" 2>&1 ||
       { cat "$dir/second.log" >&2; fail "tools/package $preset failed in $second"; }
     made=$(cd "$first/build/$preset/packages" && ls ./*.deb ./*.tar.gz ./*.zip 2>/dev/null || true)
     [ -n "$made" ] || fail "tools/package $preset made no package"
@@ -830,6 +835,10 @@ END
         done
         grep -q "Test *#[0-9]*: package.debian_rebuild \.* *[*]*Skipped" "$dir/build.log" ||
           fail "package.debian_rebuild was not a skip in the rebuild, where it would run itself again"
+        # Style is the developers' to check: a release's newer clang-format or
+        # clang-tidy must not fail a distribution's build of the program.
+        ! grep -q "Test *#[0-9]*: lint\." "$dir/build.log" ||
+          fail "the lint tests ran in the rebuild (see $dir/build.log)"
         ;;
     esac
     deb=$scratch/build/revlist_${version}-1_$(dpkg --print-architecture).deb
