@@ -2,18 +2,8 @@
 # BSDs): a poll that does not support terminals, the sources compiled with
 # only what POSIX promises, and a system without /dev/full.
 
-# poll(2) answering POLLNVAL for every terminal, as macOS does; the terminal
-# tests preload it into revlist.
-add_library(poll_without_terminals MODULE poll_without_terminals.cpp)
-target_link_libraries(poll_without_terminals PRIVATE ${CMAKE_DL_LIBS})
-# It defines poll itself, which glibc's fortified poll, an inline function
-# of the same name, would clash with under clang. (Written apart, since
-# CMake drops a repeated -U_FORTIFY_SOURCE.)
-target_compile_options(poll_without_terminals PRIVATE "SHELL:-U _FORTIFY_SOURCE")
-revlist_set_warnings(poll_without_terminals)
-target_compile_definitions(terminal_test PRIVATE
-  POLL_WITHOUT_TERMINALS_PATH="$<TARGET_FILE:poll_without_terminals>")
-add_dependencies(terminal_test poll_without_terminals)
+# poll(2) answering POLLNVAL for every terminal, as macOS does.
+revlist_add_preload(poll_without_terminals POLL_WITHOUT_TERMINALS_PATH)
 
 # The project's warnings (cmake/warnings.cmake), errors where the build's are;
 # the standard asked for (tests/CMakeLists.txt). Chosen here rather than by
