@@ -622,6 +622,18 @@ case $kind in
     cmp "$dir/first.tar.gz" "$archive" ||
       fail "two runs of tools/package source differ (umask 077 and 000, a second apart)"
     echo "the same bytes twice, under umask 077 and 000: $(basename "$archive")"
+    # From a clone that another user owns (a checkout mounted into a
+    # container, say), which git refuses to read for root unless told.
+    if can_be_other_user; then
+      rm -rf "$clone/build"
+      chown -R "$other_uid:$other_uid" "$clone"
+      "$clone/tools/package" source >"$dir/other-owner.log" 2>&1 ||
+        { cat "$dir/other-owner.log"; fail "tools/package source failed in a clone that user $other_uid owns"; }
+      chown -R 0:0 "$clone"
+      cmp "$dir/first.tar.gz" "$archive" ||
+        fail "tools/package source differs in a clone that user $other_uid owns"
+      echo "the same bytes from a clone that user $other_uid owns"
+    fi
     # The gzip header's flags and time (bytes 3 to 7): no name, and no time,
     # where a packing time would go whatever the clock.
     header=$(od -An -tu1 -j3 -N5 "$archive" | tr -s ' ' | sed 's/^ //; s/ $//')
