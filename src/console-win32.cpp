@@ -286,9 +286,12 @@ Within after(Within within, const INPUT_RECORD& record) {
   return Within::kDone;
 }
 
-// How long the release of the key that ended the wait may take to come: a
-// console fed by a program may never send one.
+// How long the release of the key that ended the wait may take to come,
+// and each record of the rest of its character (the digits of a number
+// typed with Alt held, the second half of a pair): a console fed by a
+// program may never send them.
 constexpr DWORD kReleaseMs = 500;
+constexpr DWORD kCharacterMs = 5000;
 
 // Reads the records that still belong to the key that _getch took, the
 // press: up to its release, and on to the end of a composition or of a
@@ -299,7 +302,7 @@ void complete_key(HANDLE input) {
   INPUT_RECORD record;
   DWORD count = 0;
   while (within != Within::kDone &&
-         WaitForSingleObject(input, within == Within::kKey ? kReleaseMs : INFINITE) ==
+         WaitForSingleObject(input, within == Within::kKey ? kReleaseMs : kCharacterMs) ==
              WAIT_OBJECT_0 &&
          PeekConsoleInputW(input, &record, 1, &count) != FALSE && count == 1 &&
          !is_next_key(within, record) && ReadConsoleInputW(input, &record, 1, &count) != FALSE) {

@@ -333,7 +333,7 @@ ssize_t TerminalSession::read_some(unsigned char* buffer, std::size_t size,
 // question about its settings; a read that fails for another reason
 // leaves them readable. The read of a pseudo-terminal ends as soon as its
 // other side has closed, a moment before the terminal hangs up: poll says
-// so already.
+// so already, where it supports terminals (macOS's answers POLLNVAL).
 bool TerminalSession::has_hung_up() const {
   termios settings;
   if (tcgetattr(fd_, &settings) != 0) return errno == EIO;

@@ -32,6 +32,9 @@
 //         not-keys     mouse, focus, menu and window-size records, keys let
 //                      go, modifiers alone: revlist.exe waits on; then x
 //         press-only   x pressed and never let go, as a program may write it
+//         half-only    the first half of a character beyond the BMP, pressed
+//                      and let go, and never its second, as a program may
+//                      write it
 //       the run must end with exit status 0 and leave no record in the
 //       console's input for the next program
 //   launcher ctrl-c EXE
@@ -325,6 +328,10 @@ std::vector<Group> scenario(const std::wstring& name, bool* waits_before_last) {
          {key_record(true, {VK_PACKET, 0, 0xDE00}), key_record(false, {VK_PACKET, 0, 0xDE00})}}};
   }
   if (name == L"press-only") return {{0, {key_record(true, {'X', 0x2D, L'x'})}}};
+  if (name == L"half-only") {
+    return {
+        {0, {key_record(true, {VK_PACKET, 0, 0xD83D}), key_record(false, {VK_PACKET, 0, 0xD83D})}}};
+  }
   if (name == L"not-keys") {
     INPUT_RECORD focus = {};
     focus.EventType = FOCUS_EVENT;
@@ -591,7 +598,7 @@ int wmain(int argc, wchar_t** argv) {
                "usage: launcher no-window|no-console|hidden-window|hidden-shared-window\n"
                "           EXE OUTPUT\n"
                "       launcher hidden-console|ctrl-c EXE\n"
-               "       launcher records EXE alt-keypad|surrogates|not-keys|press-only\n"
+               "       launcher records EXE alt-keypad|surrogates|not-keys|press-only|half-only\n"
                "       launcher takes-nothing EXE ERROR\n"
                "       launcher version EXE NAME=VALUE...\n");
   return 2;

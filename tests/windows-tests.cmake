@@ -172,9 +172,9 @@ run_under_wine(ru_RU ru_RU.console.hidden)
 # The records of one key, each of them taken, none left for the next
 # program: a character composed with Alt and the keypad at typing pace, one
 # beyond the BMP whose halves come apart; records that are no key, which
-# leave revlist.exe waiting; and a key pressed that is never let go, which
-# ends the run all the same.
-foreach(scenario alt-keypad surrogates not-keys press-only)
+# leave revlist.exe waiting; and a key pressed that is never let go, or half
+# a character whose other half never comes, which end the run all the same.
+foreach(scenario alt-keypad surrogates not-keys press-only half-only)
   add_test(NAME ru_RU.console.records.${scenario} COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR}
     $<TARGET_FILE:launcher> records $<TARGET_FILE:revlist> ${scenario})
   run_under_wine(ru_RU ru_RU.console.records.${scenario})
