@@ -31,11 +31,15 @@ rm -rf "$root" "$root.new"
 mkdir -p "$root.new"
 packages=$(echo "$*" | tr ' ' ,)
 # A tarball, which a user who is not root can unpack as their own files.
+# mmdebstrap hands apt the lowest free descriptor for a shell (dash) that
+# takes one digit: 3 to 9 are closed for it, the lock's among them (this
+# shell holds that), whatever the caller left open.
 mmdebstrap --quiet --variant="$variant" --architectures="$architectures" \
   ${packages:+--include="$packages"} \
   --customize-hook='mkdir -p "$1/debs" && cp "$1"/var/cache/apt/archives/libc6_*.deb "$1/debs/"' \
   --skip=essential/unlink \
-  "$release" "$root.new.tar" http://deb.debian.org/debian ||
+  "$release" "$root.new.tar" http://deb.debian.org/debian \
+  3<&- 4<&- 5<&- 6<&- 7<&- 8<&- 9<&- ||
   { rm -rf "$root.new" "$root.new.tar"; echo "debian-root.sh: mmdebstrap could not make the Debian $release root" >&2; exit 1; }
 if [ "$(id -u)" -eq 0 ]; then
   tar -xf "$root.new.tar" -C "$root.new"

@@ -488,7 +488,10 @@ case $kind in
     else
       who="user $(id -u), as the first: not root, so no other user to pack as"
     fi
-    (umask 022 && cmake -S "$first" --preset "$preset" "$packages_only" &&
+    # The first with descriptors 3 to 8 left open by its caller, as CTest
+    # 3.31 leaves some: what the build runs must not count on free ones.
+    (umask 022 && exec 3</dev/null 4</dev/null 5</dev/null 6</dev/null 7</dev/null 8</dev/null &&
+      cmake -S "$first" --preset "$preset" "$packages_only" &&
       "$first/tools/package" "$preset") >"$dir/first.log" 2>&1 ||
       { cat "$dir/first.log" >&2; fail "tools/package $preset failed in $first"; }
     (umask 077 && cd / && $packer cmake -S "$second" --preset "$preset" "$packages_only" &&
