@@ -4,9 +4,11 @@
 # windres and for MSVC's rc alike; MSVC's linker then makes none of its own.
 
 # The oldest Windows that has every function revlist.exe imports: Vista
-# (6.0), for GetTickCount64 (the threads runtime of MinGW-w64 calls it);
-# every other import is in Windows XP. README.txt names it; the test
-# windows_minimum works it out from the imports of the built program.
+# (6.0), for GetTickCount64, which the threads runtime of Debian 12's
+# MinGW-w64 calls (Debian 13's does not, and needs no more than XP); every
+# other import is in Windows XP. README.txt names it; the test
+# windows_minimum works out from the imports of the built program that it
+# is not too old.
 set(REVLIST_WINDOWS_MINIMUM 6.0)
 set(REVLIST_WINDOWS_MINIMUM_NAME "Windows Vista")
 

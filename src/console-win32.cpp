@@ -254,7 +254,7 @@ bool is_next_key(Within within, const INPUT_RECORD& record) {
   const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
   if (!is_key(record) || key.bKeyDown == FALSE) return false;
   if (within == Within::kComposition) return false;
-  return !(within == Within::kSurrogatePair && is_second_half(key));
+  return within != Within::kSurrogatePair || !is_second_half(key);
 }
 
 // Where the key has got to with `record`, read after `within`. The key's

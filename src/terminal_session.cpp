@@ -140,15 +140,18 @@ TerminalSession::TerminalSession(int fd) : fd_(fd) {
 }
 
 std::string TerminalSession::finish() {
-  if (is_terminal_ && !finished_) {
-    finished_ = true;
-    restore_terminal();
-    // Signals that came meanwhile wait until the handlers are gone, and
-    // then find the terminal as it was.
-    give_back_signals();
-    sigprocmask(SIG_SETMASK, &mask_before_, nullptr);
-  }
+  end();
   return failure_;
+}
+
+void TerminalSession::end() {
+  if (!is_terminal_ || finished_) return;
+  finished_ = true;
+  restore_terminal();
+  // Signals that came meanwhile wait until the handlers are gone, and
+  // then find the terminal as it was.
+  give_back_signals();
+  sigprocmask(SIG_SETMASK, &mask_before_, nullptr);
 }
 
 void TerminalSession::fail(const char* what, int error) {

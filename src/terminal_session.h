@@ -32,7 +32,7 @@
 class TerminalSession {
  public:
   explicit TerminalSession(int fd);
-  ~TerminalSession() { finish(); }
+  ~TerminalSession() { end(); }
   TerminalSession(const TerminalSession&) = delete;
   TerminalSession& operator=(const TerminalSession&) = delete;
 
@@ -55,6 +55,10 @@ class TerminalSession {
   std::string finish();
 
  private:
+  // What finish does but for its answer, whose copy may throw: the
+  // destructor's part.
+  void end();
+
   // Up to `size` bytes into `buffer`; 0 at the end or on a timeout (a
   // negative one waits for ever).
   ssize_t read_some(unsigned char* buffer, std::size_t size, std::chrono::milliseconds timeout);

@@ -1,8 +1,10 @@
 #!/bin/sh
-# Fails unless revlist.exe names as the oldest Windows it starts on (its
-# subsystem and system versions) the oldest that has every Windows function
-# it imports: the lowest _WIN32_WINNT at which the platform's headers
-# declare them all. The C runtime's imports (msvcrt, the UCRT) are not
+# Fails unless the oldest Windows that revlist.exe names as the one it
+# starts on (its subsystem and system versions, both the same) has every
+# Windows function it imports: the lowest _WIN32_WINNT at which the
+# platform's headers declare them all is that one or an older one. (An
+# older one where the runtimes linked in import less: MinGW-w64's threads
+# runtime needs Vista in Debian 12, and XP in Debian 13.) The C runtime's imports (msvcrt, the UCRT) are not
 # versioned so and are left out; imports.sh holds which DLLs those are.
 # Usage: windows-minimum.sh CXX OBJDUMP EXE
 set -eu
@@ -17,7 +19,10 @@ headers=$("$objdump" -p "$exe")
 printf '%s\n' "$headers" | awk '
   /^[[:space:]]*DLL Name:/ { dll = tolower($3) }
   /^[[:space:]]*$/ { dll = "" }
-  dll != "" && dll !~ /^(msvcrt|ucrtbase|api-ms-win-crt-.*)\.dll$/ && $1 ~ /^[0-9a-f]+$/ && NF == 3 { print $3 }
+  # An import by name: its address, hint and name; the binutils of Debian 13
+  # (2.44) put an ordinal column, <none>, after the address.
+  dll != "" && dll !~ /^(msvcrt|ucrtbase|api-ms-win-crt-.*)\.dll$/ && $1 ~ /^[0-9a-f]+$/ &&
+    (NF == 3 || (NF == 4 && $2 == "<none>")) { print $NF }
 ' >"$dir/imports"
 [ -s "$dir/imports" ] || fail "no Windows functions among the imports of $exe"
 {
@@ -43,8 +48,14 @@ sed -n "s/.*error: .\([A-Za-z0-9_]*\). was not declared.*/  \1/p" "$dir"/0x0*.lo
 
 # field NAME: the header field NAME, a number.
 field() { printf '%s\n' "$headers" | awk -v name="$1" '$1 == name { print $2; exit }'; }
+# version MAJOR.MINOR as one number, to compare.
+version() { echo $((${1%.*} * 256 + ${1#*.})); }
+named=
 for name in Subsystem OSystem; do
   found=$(field "Major${name}Version").$(field "Minor${name}Version")
-  [ "$found" = "$needed" ] || fail "${name} version $found, not $needed, the oldest Windows with every import"
+  [ -z "$named" ] || [ "$found" = "$named" ] || fail "${name} version $found, not $named as the subsystem's"
+  named=$found
+  [ "$(version "$found")" -ge "$(version "$needed")" ] ||
+    fail "${name} version $found, older than $needed, the oldest Windows with every import"
   echo "${name} version $found"
 done
