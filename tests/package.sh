@@ -121,16 +121,17 @@ check_glibc_floor() {
 # linked in has it, which Debian 12's C start files do not: on x86 it is
 # read from UNSTRIPPED, the same program with its symbols, whose main must
 # start with endbr64; without UNSTRIPPED it is not asked for. Branch
-# protection (BTI and PAC) is AArch64's own, though hardening-check from
-# Debian 13 on asks for it on every processor. The processor is PROGRAM's,
-# which a cross build's is not this machine's.
+# protection (BTI and PAC), which hardening-check from Debian 13 on asks
+# for, is found so too, and Debian 11's start files (the downloads') lack
+# it: it is not asked for either, and branch_protection holds the arm64
+# build's own objects to it (tests/branch-protection.sh).
 check_hardening() {
   not_asked=--nocfprotection
-  machine=$(readelf -h "$1" | sed -n 's/^ *Machine: *//p')
-  case $machine in *AArch64*) aarch64=yes ;; *) aarch64= ;; esac
-  if [ -z "$aarch64" ] && hardening-check --help 2>&1 | grep -q -- --nobranchprotection; then
+  if hardening-check --help 2>&1 | grep -q -- --nobranchprotection; then
     not_asked="$not_asked --nobranchprotection"
   fi
+  # The processor is PROGRAM's, which a cross build's is not this machine's.
+  machine=$(readelf -h "$1" | sed -n 's/^ *Machine: *//p')
   # shellcheck disable=SC2086 # two options, or one
   hardening-check $not_asked "$1" >"$dir/hardening.log" 2>&1 ||
     { cat "$dir/hardening.log" >&2; fail "hardening-check: a feature is missing (above)"; }
@@ -332,7 +333,22 @@ case $kind in
     [ "$hardened" = hardened ] || unhardened='^I: revlist: hardening-no-'
     grep '^[EWIPX]: ' "$dir/lintian.log" |
       grep -v "^E: revlist: bogus-mail-host\(-in-debian-changelog\)\? .*$address" |
-      grep -v "$unhardened" >"$dir/tags" || true
+      grep -v "$unhardened" >"$dir/tags.all" || true
+    # A misspelling in the program that is none of its own words is in a
+    # runtime linked in (Debian 11's libstdc++, in the downloads).
+    : >"$dir/tags"
+    while IFS= read -r tag; do
+      case $tag in
+        "X: revlist: spelling-error-in-binary "*)
+          word=$(echo "$tag" | cut -d' ' -f4)
+          if ! grep -rqiw -- "$word" "$(dirname "$0")/../src"; then
+            echo "not the program's own words, left to the runtime's makers: $tag"
+            continue
+          fi
+          ;;
+      esac
+      echo "$tag" >>"$dir/tags"
+    done <"$dir/tags.all"
     [ ! -s "$dir/tags" ] || { cat "$dir/tags" >&2; fail "lintian: tags (above)"; }
     echo "lintian --pedantic -I -E: no tag but the maintainer address's"
     ;;
