@@ -62,8 +62,9 @@ function(revlist_tidy_tests)
     file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${source})
     add_test(NAME lint.clang_tidy.${name} COMMAND ${CLANG_TIDY_EXECUTABLE} ${arguments} ${source})
     # .clang-tidy makes every warning an error; this catches any it prints all the same.
+    # COST: slow, so started among the first (package-tests.cmake).
     set_tests_properties(lint.clang_tidy.${name} PROPERTIES
-      FAIL_REGULAR_EXPRESSION "warning:|error:" TIMEOUT 600)
+      FAIL_REGULAR_EXPRESSION "warning:|error:" TIMEOUT 600 COST 20)
   endforeach()
 endfunction()
 

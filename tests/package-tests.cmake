@@ -196,7 +196,10 @@ else()
   # Label reproducible too: like those, it builds a fresh copy with a
   # compiler of its own, not this build's, and the presets that run the
   # suite again with another compiler leave it out.
-  set_tests_properties(package.debian_rebuild PROPERTIES TIMEOUT 2400 LABELS "reproducible;rebuild")
+  # COST, about its seconds: CTest starts the longest tests first, which
+  # would otherwise be left to run alone at the end.
+  set_tests_properties(package.debian_rebuild PROPERTIES TIMEOUT 2400 LABELS "reproducible;rebuild"
+    COST 150)
 endif()
 
 # Two clones, each built from scratch: slow, so each package preset's is a
@@ -229,6 +232,6 @@ foreach(preset ${shipped})
   else()
     package_test(reproducible.${preset} reproducible ${PROJECT_SOURCE_DIR}
       ${CMAKE_CURRENT_BINARY_DIR}/reproducible-${preset} ${preset})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 1800 LABELS reproducible)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 1800 LABELS reproducible COST 50)
   endif()
 endforeach()
