@@ -193,22 +193,22 @@ void TerminalSession::enter_raw_mode() {
   }
   termios now;
   if (tcgetattr(fd_, &now) != 0) {
-    fail("cannot read the terminal's settings", errno);
+    if (hung_up_or_fail("cannot read the terminal's settings", errno)) end_by_hang_up();
     return;
   }
   // Still on, though another program may have changed other settings.
   if (raw_mode_may_be_on_ && holds_raw_mode(now, settings_before_, raw_mode_as_set_)) return;
   const termios raw = raw_mode_of(now);
   if (tcsetattr(fd_, TCSANOW, &raw) != 0) {
-    fail("cannot put the terminal into raw mode", errno);
+    if (hung_up_or_fail("cannot put the terminal into raw mode", errno)) end_by_hang_up();
     return;
   }
   settings_before_ = now;
   raw_mode_may_be_on_ = true;
   if (tcgetattr(fd_, &raw_mode_as_set_) != 0) {
     // Raw mode is on all the same, and put back as it was asked for.
-    fail("cannot read the terminal's settings", errno);
     raw_mode_as_set_ = raw;
+    if (hung_up_or_fail("cannot read the terminal's settings", errno)) end_by_hang_up();
   }
 }
 
@@ -225,11 +225,25 @@ void TerminalSession::restore_terminal() {
   raw_mode_may_be_on_ = false;
   termios now;
   if (tcgetattr(fd_, &now) != 0) {
-    fail("cannot read the terminal's settings", errno);
+    hung_up_or_fail("cannot read the terminal's settings", errno);
   } else if (holds_raw_mode(now, settings_before_, raw_mode_as_set_)) {
     const termios back = put_back(now, settings_before_, raw_mode_as_set_);
-    if (tcsetattr(fd_, TCSANOW, &back) != 0) fail("cannot put the terminal back", errno);
+    if (tcsetattr(fd_, TCSANOW, &back) != 0) {
+      hung_up_or_fail("cannot put the terminal back", errno);
+    }
   }
+}
+
+// Whether a call on the terminal failed because the terminal hung up
+// meanwhile, which answers EIO: that is no failure, but the hang-up's
+// business. Any other cause is a failure.
+bool TerminalSession::hung_up_or_fail(const char* what, int error) {
+  if (error == EIO && has_hung_up()) {
+    hung_up_ = true;
+    return true;
+  }
+  fail(what, error);
+  return false;
 }
 
 void TerminalSession::act_on_signals() {

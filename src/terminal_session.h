@@ -81,6 +81,7 @@ class TerminalSession {
 
   // Keeps the first failure, in words.
   void fail(const char* what, int error);
+  bool hung_up_or_fail(const char* what, int error);
 
   int fd_;
   bool is_terminal_ = false;

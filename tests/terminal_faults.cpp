@@ -27,6 +27,10 @@
 //                           settings as they were, as in the moment when
 //                           the other side of a pseudo-terminal has closed
 //                           and the terminal has not hung up yet
+//   hung-up-in-raw-mode     from the first tcsetattr on, after it, every
+//                           tcgetattr and tcsetattr on standard input fails
+//                           with EIO, as when the terminal hangs up just as
+//                           raw mode goes on
 //   session-unanswered      tcgetsid answers with a session that is not the
 //                           terminal's, as under qemu's user mode, which
 //                           leaves the answer unwritten
@@ -121,11 +125,19 @@ extern "C" int tcsetattr(int fd, int when, const termios* settings) {
     errno = EIO;
     return -1;
   }
+  if (fd == STDIN_FILENO && fault_is("hung-up-in-raw-mode") && tcsetattr_calls > 1) {
+    errno = EIO;
+    return -1;
+  }
   static const auto kRealTcsetattr = real<int (*)(int, int, const termios*)>("tcsetattr");
   return kRealTcsetattr(fd, when, settings);
 }
 
 extern "C" int tcgetattr(int fd, termios* settings) {
+  if (fd == STDIN_FILENO && fault_is("hung-up-in-raw-mode") && tcsetattr_calls > 0) {
+    errno = EIO;
+    return -1;
+  }
   if (fault_is("settings-unreadable") && tcsetattr_calls == 1 && !settings_failed) {
     settings_failed = true;
     errno = EIO;

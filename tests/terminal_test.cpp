@@ -562,6 +562,29 @@ INSTANTIATE_TEST_SUITE_P(
                     HangUpCase{"HungUpLateWithSighupIgnored", true, SIGHUP, 0, "hang-up-late"}),
     case_name<HangUpCase>);
 
+class HangUpAtRawMode : public testing::TestWithParam<HangUpCase> {};
+
+// The terminal hung up just as raw mode went on, between the change and
+// the look at the settings that follows it: the hang-up's end, as at the
+// wait, and no failure said to a terminal that is gone.
+TEST_P(HangUpAtRawMode, EndsItBySighupOrAsTheEndOfInput) {
+  const HangUpCase& c = GetParam();
+  Start start = with_fault("hung-up-in-raw-mode");
+  start.ignored_signal = c.ignored_signal;
+  TerminalRun run(start);
+  ASSERT_TRUE(run.started());
+  if (c.ignored_signal == SIGHUP) {
+    expect_ended_with_zero(run);
+  } else {
+    expect_ended_by(run, SIGHUP);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, HangUpAtRawMode,
+                         testing::Values(HangUpCase{"UnderAShell", false},
+                                         HangUpCase{"UnderAShellWithSighupIgnored", false, SIGHUP}),
+                         case_name<HangUpCase>);
+
 struct OtherSttyCase {
   const char* name;
   void (*change)(termios&);  // what `stty -F` from another shell does, during the wait
