@@ -60,7 +60,16 @@ function(revlist_tidy_tests)
   list(REMOVE_DUPLICATES sources)
   foreach(source ${sources})
     file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${source})
-    add_test(NAME lint.clang_tidy.${name} COMMAND ${CLANG_TIDY_EXECUTABLE} ${arguments} ${source})
+    set(checks "")
+    if(name MATCHES "_test\\.cpp$")
+      # The test cases, GoogleTest's macros all through, without the static
+      # analyser, which takes two thirds of the time there and looks
+      # mostly at GoogleTest; the program, the harness and the fuzz targets
+      # have it.
+      set(checks "--checks=-clang-analyzer-*")
+    endif()
+    add_test(NAME lint.clang_tidy.${name}
+      COMMAND ${CLANG_TIDY_EXECUTABLE} ${arguments} ${checks} ${source})
     # .clang-tidy makes every warning an error; this catches any it prints all the same.
     # COST: slow, so started among the first (package-tests.cmake).
     set_tests_properties(lint.clang_tidy.${name} PROPERTIES
